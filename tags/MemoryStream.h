@@ -21,6 +21,9 @@ class TMemoryStream : public TStream {
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
 
+  using TStream::Size;
+  std::int64_t Size() const { return static_cast<std::int64_t>(FData.size()); }
+
   void Clear();
   // Replaces the contents by the whole of source (read from its start).
   void LoadFromStream(TStream& source);

@@ -1,0 +1,69 @@
+#include "FrameBody.h"
+
+#include "TextCodec.h"
+
+namespace tags {
+
+std::uint8_t EncodingByteOf(TID3v2TextEncoding encoding) {
+  switch (encoding) {
+    case teUnicode: return 1;
+    case teUTF8: return 3;
+    default: return 0;
+  }
+}
+
+void WriteByte(TStream& stream, std::uint8_t value) { stream.WriteBuffer(&value, 1); }
+
+void WriteBytes(TStream& stream, std::string_view bytes) {
+  stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+void WriteBytes(TStream& stream, std::span<const std::uint8_t> bytes) {
+  stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+void WriteEncodingByte(TStream& stream, TID3v2TextEncoding encoding) { WriteByte(stream, EncodingByteOf(encoding)); }
+
+void WriteText(TStream& stream, std::u16string_view text, TID3v2TextEncoding encoding, bool withBOM) {
+  switch (encoding) {
+    case teUnicode:
+      if (withBOM) WriteBytes(stream, std::string_view("\xFF\xFE", 2));
+      WriteBytes(stream, StringToUtf16LE(text));
+      break;
+    case teUTF8: WriteBytes(stream, StringToUtf8(text)); break;
+    default: WriteBytes(stream, StringToAnsi(text)); break;
+  }
+}
+
+void WriteTerminator(TStream& stream, TID3v2TextEncoding encoding) {
+  WriteBytes(stream, std::string_view("\0\0", encoding == teUnicode ? 2 : 1));
+}
+
+void WriteTerminatedText(TStream& stream, std::u16string_view text, TID3v2TextEncoding encoding) {
+  WriteText(stream, text, encoding, true);
+  WriteTerminator(stream, encoding);
+}
+
+TStrings SplitLines(std::u16string_view text) {
+  TStrings lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\r' && text[i] != u'\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+std::u16string JoinLines(const TStrings& lines) {
+  std::u16string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += u"\r\n";
+    text += lines[i];
+  }
+  return text;
+}
+
+}  // namespace tags

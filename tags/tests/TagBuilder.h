@@ -1,0 +1,65 @@
+// Builds ID3v2 tag images byte by byte, for tests that need layouts no tool
+// writes (version 2.2, unsynchronised tags, crafted sizes).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tagbuilder {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+inline void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+inline Bytes Syncsafe(std::uint32_t v) {
+  return {std::uint8_t(v >> 21 & 0x7F), std::uint8_t(v >> 14 & 0x7F), std::uint8_t(v >> 7 & 0x7F), std::uint8_t(v & 0x7F)};
+}
+
+inline Bytes BE32(std::uint32_t v) { return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)}; }
+
+// One frame: the ID, the size field computed from the body (or given), the
+// flag bytes (versions 3 and 4), and the body.
+struct Frame {
+  std::string id;
+  Bytes body;
+  std::uint16_t flags = 0;
+  long long sizeField = -1;  // -1: the body's length
+};
+
+inline Bytes FrameBytes(int version, const Frame& f) {
+  Bytes out = B(f.id);
+  const std::uint32_t size = f.sizeField < 0 ? static_cast<std::uint32_t>(f.body.size()) : static_cast<std::uint32_t>(f.sizeField);
+  if (version == 2) {
+    Append(out, {std::uint8_t(size >> 16), std::uint8_t(size >> 8), std::uint8_t(size)});
+  } else {
+    Append(out, version == 4 ? Syncsafe(size) : BE32(size));
+    Append(out, {std::uint8_t(f.flags >> 8), std::uint8_t(f.flags)});
+  }
+  Append(out, f.body);
+  return out;
+}
+
+// A whole tag: header (with the size of what follows), frames, padding.
+inline Bytes Tag(int version, const std::vector<Frame>& frames, std::size_t padding = 0, std::uint8_t flags = 0) {
+  Bytes body;
+  for (const auto& f : frames) Append(body, FrameBytes(version, f));
+  body.resize(body.size() + padding, 0);
+  Bytes out = B("ID3");
+  Append(out, {std::uint8_t(version), 0, flags});
+  Append(out, Syncsafe(static_cast<std::uint32_t>(body.size())));
+  Append(out, body);
+  return out;
+}
+
+// A text frame body in encoding 0 (ISO-8859-1) with a terminator.
+inline Bytes Latin1Text(std::string_view s) {
+  Bytes out{0};
+  Append(out, B(s));
+  out.push_back(0);
+  return out;
+}
+
+}  // namespace tagbuilder
