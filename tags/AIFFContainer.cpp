@@ -1,0 +1,150 @@
+// AIFF and AIFC (FORM): the signature test, the "ID3 " chunk finder, the
+// reader of the COMM chunk with the play time and bit rate, and the
+// structure check run before a save.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+
+#include "ByteOrder.h"
+#include "ChunkWalker.h"
+#include "ContainerReading.h"
+#include "ExtendedX87.h"
+#include "SaturatingCast.h"
+#include "StreamHelpers.h"
+#include "StreamPositionGuard.h"
+#include "TextCodec.h"
+
+namespace tags {
+namespace {
+
+inline constexpr TFourCC COMMID = FourCC("COMM");
+inline constexpr TFourCC SSNDID = FourCC("SSND");
+inline constexpr std::int64_t kFORMHeaderSize = 12;  // "FORM", size, form type
+
+// COMM content: channels (2), sample frames (4), sample size (2), rate (10);
+// AIFC adds the compression type (4) and a Pascal string (1 + up to 255).
+inline constexpr std::size_t kCommonSize = 18;
+inline constexpr std::size_t kCompressionTypeOffset = 18;
+inline constexpr std::size_t kCompressionNameOffset = 22;
+inline constexpr std::size_t kCommContentMax = kCompressionNameOffset + 1 + 255;
+
+bool IsAIFFFormType(const TFourCC& type) { return type == AIFFID || type == AIFCID; }
+
+// A sample rate that no audio can have (NaN, an infinity, zero or below)
+// counts as none.
+double UsableSampleRate(double rate) { return std::isfinite(rate) && rate > 0 ? rate : 0; }
+
+// Parses the COMM chunk's content; bytes the chunk does not have are zero
+// and count as absent.
+TAIFFInformation ParseComm(std::span<const std::uint8_t, kCommContentMax> c, std::size_t length, bool aifc) {
+  TAIFFInformation info;
+  info.Channels = ReadBE16(&c[0]);
+  info.SampleFrames = ReadBE32(&c[2]);
+  info.SampleSize = ReadBE16(&c[6]);
+  TExtended80 rate;
+  SwapBytes80(&c[8], rate.data());
+  info.SampleRate = UsableSampleRate(Extended80ToDouble(rate));
+  if (aifc && length > kCompressionTypeOffset) {
+    const std::size_t typeLength = std::min<std::size_t>(4, length - kCompressionTypeOffset);
+    info.CompressionID = Latin1ToString(c.subspan(kCompressionTypeOffset, typeLength));
+    if (length > kCompressionNameOffset) {
+      const std::size_t nameLength = std::min<std::size_t>(c[kCompressionNameOffset], length - kCompressionNameOffset - 1);
+      info.Compression = AnsiToString(c.subspan(kCompressionNameOffset + 1, nameLength));
+    }
+  }
+  return info;
+}
+
+}  // namespace
+
+bool IsFORMFile(TStream& Stream) {
+  try {
+    return ReadFourCC(Stream) == FORMID;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::uint32_t FindAIFFTagChunk(TStream& Stream) {
+  try {
+    const std::int64_t form = Stream.Position() - 4;  // behind "FORM"
+    std::array<std::uint8_t, 8> sizeAndType;
+    ReadZeroFilled(Stream, sizeAndType.data(), 8);
+    TFourCC type;
+    std::copy_n(sizeAndType.begin() + 4, 4, type.begin());
+    if (!IsAIFFFormType(type)) return 0;
+    TChunkWalker walk(Stream, csf32BE, form + kFORMHeaderSize, Stream.Size());
+    TChunkHeader chunk;
+    while (walk.Next(chunk)) {
+      // Only "ID3 ": AIFF's chunk IDs are case-sensitive, and "id3 " is WAV's.
+      if (chunk.Is(ID3ChunkID)) return static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk.PaddedSize(), 0xFFFFFFFF));
+    }
+  } catch (const std::exception&) {
+  }
+  return 0;
+}
+
+void ReadAIFFInformation(TID3v2Tag& Tag, TStream& Stream) {
+  Tag.AIFFInfo = TAIFFInformation();
+  std::uint64_t soundSize = 0;
+  {
+    TStreamPositionGuard keep(Stream);
+    Stream.SetPosition(0);
+    std::array<std::uint8_t, kFORMHeaderSize> header;
+    ReadZeroFilled(Stream, header.data(), kFORMHeaderSize);
+    TFourCC type;
+    std::copy_n(header.begin() + 8, 4, type.begin());
+    if (std::equal(FORMID.begin(), FORMID.end(), header.begin()) && IsAIFFFormType(type)) {
+      const bool aifc = type == AIFCID;
+      const std::int64_t formEnd = std::int64_t(ReadBE32(header.data() + 4)) + 8;
+      TChunkWalker walk(Stream, csf32BE, kFORMHeaderSize, std::min(formEnd, Stream.Size()));
+      TChunkHeader chunk;
+      bool haveComm = false, haveSound = false;
+      while (!(haveComm && haveSound) && walk.Next(chunk)) {
+        if (chunk.Is(COMMID) && !haveComm) {
+          std::array<std::uint8_t, kCommContentMax> content{};
+          const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.Size, kCommContentMax));
+          ReadZeroFilled(Stream, content.data(), static_cast<std::int64_t>(length));
+          Tag.AIFFInfo = ParseComm(content, std::max(length, kCommonSize), aifc);
+          haveComm = true;
+        } else if (chunk.Is(SSNDID) && !haveSound) {
+          soundSize = chunk.PaddedSize();
+          haveSound = true;
+        }
+      }
+    }
+  }
+  // The sample count stays unset: AIFF's is the COMM chunk's SampleFrames.
+  Tag.FPlayTime = DivideOrZero(Tag.AIFFInfo.SampleFrames, Tag.AIFFInfo.SampleRate);
+  Tag.FBitRate = Tag.FPlayTime != 0
+                     ? TruncSaturated<std::int32_t>(static_cast<double>(soundSize) / (Tag.FPlayTime * 125) + 0.5)
+                     : 0;
+}
+
+bool CheckAIFFStructure(TStream& Stream) {
+  try {
+    TStreamPositionGuard keep(Stream);
+    Stream.SetPosition(0);
+    std::array<std::uint8_t, kFORMHeaderSize> header;
+    ReadZeroFilled(Stream, header.data(), kFORMHeaderSize);
+    TFourCC type;
+    std::copy_n(header.begin() + 8, 4, type.begin());
+    if (!std::equal(FORMID.begin(), FORMID.end(), header.begin()) || !IsAIFFFormType(type)) return false;
+    // Bytes behind the FORM chunk are allowed; the walk stops at its end.
+    const std::int64_t formEnd = std::int64_t(ReadBE32(header.data() + 4)) + 8;
+    const std::int64_t size = Stream.Size();
+    TChunkWalker walk(Stream, csf32BE, kFORMHeaderSize, size);
+    TChunkHeader chunk;
+    while (walk.NextOffset() < size && walk.NextOffset() < formEnd) {
+      // A cut header, or a chunk that does not fit; only the pad byte of the
+      // file's last chunk may be missing (writers that leave it out exist).
+      if (!walk.Next(chunk) || chunk.OffsetAfter(chunk.Size) > size) return false;
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace tags
