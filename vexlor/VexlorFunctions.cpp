@@ -1,0 +1,273 @@
+// The count, copy and analysis walks over a source's frames.
+//
+// Frame numbers count from 0 at the first frame behind the source's ID3v2
+// tag. Each walk takes the source's size from the open file, so every search
+// and every step is bounded by it.
+#include "VexlorFunctions.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include "DestinationFile.h"
+#include "FrameHeader.h"
+#include "FrameSearch.h"
+#include "MessagePump.h"
+#include "SourceFile.h"
+
+namespace vexlor {
+namespace {
+
+std::atomic<bool> gAbortRequested{false};
+
+constexpr double kFullProgress = 100.0;
+
+void Report(TVexlorProgressCallback callback, double percentage, TVexlorProgressStage stage, std::uint64_t user) {
+  if (callback) callback(percentage, stage, user);
+}
+
+double Percentage(std::int64_t part, std::int64_t whole) {
+  return static_cast<double>(part) / static_cast<double>(whole) * 100.0;
+}
+
+bool SourceExists(const std::optional<std::u16string>& fileName) {
+  return fileName && GetFileSizeByName(*fileName) >= 0;
+}
+
+// start + count for start >= 0, count > 0, held at the largest value instead
+// of wrapping round to a negative end.
+std::int64_t SaturatingEnd(std::int64_t start, std::int64_t count) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  return count > kMax - start ? kMax : start + count;
+}
+
+}  // namespace
+
+void RequestAbort() { gAbortRequested.store(true); }
+void ClearAbortRequest() { gAbortRequested.store(false); }
+bool AbortRequested() { return gAbortRequested.load(); }
+
+void CountFramesWalk(TVexlorCountResult& result, const TCountRequest& request) {
+  result.FrameCount = 0;
+  result.Status = vstUnexpectedError;
+  if (!SourceExists(request.FileName)) {
+    result.Status = vstSourceError;
+    return;
+  }
+  DispatchPendingMessages();
+  auto source = TSourceFile::Open(*request.FileName);
+  if (!source) {
+    result.Status = vstSourceError;
+    return;
+  }
+  std::int64_t position = -1;
+  const TVexlorStatus first = FindFirstFrame(*source, *request.FileName, position);
+  if (first != vstSuccess) {
+    result.Status = first;
+    return;
+  }
+  const std::int64_t size = source->Size();
+  std::int64_t steps = 0, valid = 0, invalid = 0;
+  bool aborted = false;
+  while (position < size) {
+    // The search starts one byte before the expected frame start.
+    const std::int64_t candidate = FindFrameSync(*source, position - 1);
+    const std::int32_t length = GetFrameLength(ReadFrameHeader(*source, candidate));
+    position = candidate + length;
+    if (length != kInvalidFrameLength) {
+      ++valid;
+    } else if (position < size) {
+      ++invalid;
+    }
+    ++steps;
+    if (steps % kCountReportInterval == 0) {
+      Report(request.ProgressCallback, Percentage(position, size), vpsCounting, request.User);
+      DispatchPendingMessages();
+    }
+    if (AbortRequested()) {
+      aborted = true;
+      break;
+    }
+  }
+  Report(request.ProgressCallback, kFullProgress, vpsCounting, request.User);
+  DispatchPendingMessages();
+  result.FrameCount = valid;
+  const bool readFailed = source->Failed();
+  source.reset();
+  result.InvalidFrames = invalid;
+  result.Status = readFailed ? vstSourceError : aborted ? vstAborted : vstSuccess;
+}
+
+void CopyFramesWalk(TVexlorCopyResult& result, const TCopyRequest& request) {
+  if (request.FrameCount == 0) {
+    result.FramesCopied = 0;
+    result.FramesSkipped = 0;
+    result.Status = vstSuccess;
+    return;
+  }
+  result.FramesCopied = 0;
+  result.Status = vstUnexpectedError;
+  if (!SourceExists(request.FileName)) {
+    result.Status = vstSourceError;
+    return;
+  }
+  const std::int64_t start = std::max<std::int64_t>(request.StartFrame, 0);
+  std::int64_t count = request.FrameCount;
+  if (count < 0) {
+    TVexlorCountResult counted{};
+    CountFramesWalk(counted, TCountRequest{request.FileName, request.ProgressCallback, request.User});
+    if (counted.Status != vstSuccess) {
+      result.Status = counted.Status == vstAborted ? vstAborted : vstNoFrames;
+      return;
+    }
+    count = counted.FrameCount;
+    if (start > count) {
+      result.Status = vstNoFrames;
+      return;
+    }
+  }
+  const std::int64_t end = SaturatingEnd(start, count);
+
+  auto source = TSourceFile::Open(*request.FileName);
+  if (!source) {
+    result.Status = vstSourceError;
+    return;
+  }
+  auto destination = request.OutputFileName
+                         ? TDestinationFile::Open(*request.OutputFileName, request.Append, source->Identity())
+                         : nullptr;
+  if (!destination) {
+    result.Status = vstDestinationError;
+    return;
+  }
+  DispatchPendingMessages();
+  std::int64_t position = -1;
+  const TVexlorStatus first = FindFirstFrame(*source, *request.FileName, position);
+  if (first != vstSuccess) {
+    // A destination created above stays behind, empty.
+    destination->Close();
+    result.Status = first;
+    return;
+  }
+
+  std::int64_t step = 0, skipped = 0;
+  bool copying = false, beyondSource = false, writeFailed = false;
+  while (step + skipped < end) {
+    if (step >= start) copying = true;
+    const std::int64_t candidate = FindValidFrame(*source, position > 0 ? position - 1 : 0);
+    const std::int32_t length = GetFrameLength(ReadFrameHeader(*source, candidate));
+    if (length == kInvalidFrameLength) {
+      // No valid frame is left in the source.
+      ++skipped;
+      if (copying) {
+        ++skipped;
+      } else {
+        beyondSource = true;
+      }
+      break;
+    }
+    if (copying) {
+      const auto frame = source->BytesAt(candidate, static_cast<std::size_t>(length));
+      if (frame.size() < static_cast<std::size_t>(length)) {
+        // Cut short by the end of the file: never written in part.
+        ++skipped;
+        break;
+      }
+      if (!destination->WriteFrame(frame)) {
+        writeFailed = true;
+        break;
+      }
+    }
+    position = candidate + length;
+    if (step % kCopyReportInterval == 0) {
+      Report(request.ProgressCallback, Percentage(step, end), copying ? vpsCopying : vpsScanning, request.User);
+      DispatchPendingMessages();
+    }
+    ++step;
+    if (AbortRequested()) break;
+  }
+  if (!destination->Close()) writeFailed = true;
+  const bool readFailed = source->Failed();
+  source.reset();
+  Report(request.ProgressCallback, kFullProgress, vpsCopying, request.User);
+  result.FramesCopied = static_cast<std::uint64_t>(destination->FramesWritten());
+  result.FramesSkipped = skipped;
+  if (writeFailed) {
+    result.Status = vstDestinationError;
+  } else if (readFailed) {
+    result.Status = vstSourceError;
+  } else if (AbortRequested()) {
+    result.Status = vstAborted;
+  } else if (beyondSource) {
+    result.Status = vstNoFrames;
+  } else {
+    result.Status = vstSuccess;
+  }
+  DispatchPendingMessages();
+}
+
+void AnalizeWalk(TVexlorAnalizeResult& result, const TCountRequest& request) {
+  result.Status = vstUnexpectedError;
+  if (!SourceExists(request.FileName)) {
+    result.Status = vstSourceError;
+    return;
+  }
+  // The count only sizes the array; a failed count gives an empty one.
+  TVexlorCountResult counted{};
+  CountFramesWalk(counted, request);
+  const std::int64_t entriesWanted = std::max<std::int64_t>(counted.FrameCount, 0);
+
+  auto source = TSourceFile::Open(*request.FileName);
+  if (!source) {
+    result.Status = vstSourceError;
+    return;
+  }
+  const std::int64_t size = source->Size();
+  DispatchPendingMessages();
+  std::int64_t position = -1;
+  const TVexlorStatus first = FindFirstFrame(*source, *request.FileName, position);
+  if (first != vstSuccess) {
+    result.Status = first;
+    return;
+  }
+  TVexlorFrameInfo* frames = nullptr;
+  if (entriesWanted > 0) {
+    // calloc checks the product for overflow and gives zero-filled entries.
+    frames = static_cast<TVexlorFrameInfo*>(
+        std::calloc(static_cast<std::size_t>(entriesWanted), sizeof(TVexlorFrameInfo)));
+    if (!frames) {
+      result.Status = vstOutOfMemory;
+      return;
+    }
+  }
+  result.Frames = frames;
+  std::int64_t entries = 0;
+  while (position < size && entries < entriesWanted) {
+    const std::int64_t candidate = FindValidFrame(*source, position);
+    const std::int32_t length = GetFrameLength(ReadFrameHeader(*source, candidate));
+    if (length == kInvalidFrameLength) break;
+    DecodeFrameHeader(frames[entries], *source, candidate);
+    ++entries;
+    position = candidate + length;
+    if (entries % kAnalizeReportInterval == 0) {
+      Report(request.ProgressCallback, Percentage(position, size), vpsScanning, request.User);
+      DispatchPendingMessages();
+    }
+    if (AbortRequested()) break;
+  }
+  result.FrameCount = entries;
+  const bool readFailed = source->Failed();
+  source.reset();
+  result.Status = readFailed ? vstSourceError : AbortRequested() ? vstAborted : vstSuccess;
+}
+
+bool ReleaseAnalizeArray(TVexlorAnalizeResult& result) {
+  if (!result.Frames) return false;
+  std::free(result.Frames);
+  result.Frames = nullptr;
+  return true;
+}
+
+}  // namespace vexlor
