@@ -78,6 +78,17 @@ std::u16string ReadTerminatedString(TStream& stream, std::uint8_t encoding, bool
   }
 }
 
+std::u16string ReadJoinedValues(TStream& stream, std::uint8_t encoding, bool& bigEndian) {
+  std::u16string text;
+  for (;;) {
+    bool terminated = false;
+    const std::u16string value = ReadTerminatedString(stream, encoding, &bigEndian, &terminated);
+    if (!text.empty()) text += u"\r\n";
+    text += value;
+    if (!terminated || stream.Position() >= stream.Size()) return text;
+  }
+}
+
 bool IsID3Signature(TStream& stream) {
   try {
     std::uint8_t sig[3];

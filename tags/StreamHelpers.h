@@ -27,6 +27,11 @@ std::uint8_t ReadTextEncoding(TStream& stream);
 std::u16string ReadTerminatedString(TStream& stream, std::uint8_t encoding, bool* bigEndian = nullptr,
                                     bool* terminated = nullptr);
 
+// The values of a text body from the stream's position on, joined by CR LF:
+// each value runs to its terminator, and the last one ends the body (or has
+// no terminator).
+std::u16string ReadJoinedValues(TStream& stream, std::uint8_t encoding, bool& bigEndian);
+
 // Reads three bytes; true when they are "ID3". The position moves three bytes
 // on in every case.
 bool IsID3Signature(TStream& stream);

@@ -50,13 +50,7 @@ std::u16string TID3v2Frames::GetText(int FrameIndex, bool ReturnNativeText) {
     std::uint8_t encoding = ReadTextEncoding(body);
     if (ReturnNativeText && encoding == 3) encoding = 0;
     bool bigEndian = false;
-    for (;;) {
-      bool terminated = false;
-      const std::u16string value = ReadTerminatedString(body, encoding, &bigEndian, &terminated);
-      if (!text.empty()) text += u"\r\n";
-      text += value;
-      if (!terminated || body.Position() >= body.Size()) break;
-    }
+    text = ReadJoinedValues(body, encoding, bigEndian);
   } catch (const std::exception&) {
   }
   body.SetPosition(0);

@@ -27,19 +27,6 @@ std::u16string ReadDescription(TStream& body, std::uint8_t& encoding, bool& bigE
   return ReadTerminatedString(body, encoding, &bigEndian);
 }
 
-// The values behind the description, joined by CR LF as GetText joins them.
-std::u16string ReadValues(TStream& body, std::uint8_t encoding, bool& bigEndian) {
-  std::u16string text;
-  for (;;) {
-    bool terminated = false;
-    const std::u16string value = ReadTerminatedString(body, encoding, &bigEndian, &terminated);
-    if (!text.empty()) text += u"\r\n";
-    text += value;
-    if (!terminated || body.Position() >= body.Size()) break;
-  }
-  return text;
-}
-
 // The description of a frame's body (empty for an empty body); the body is
 // left at position 0.
 std::u16string DescriptionOf(TID3v2Frame& frame) {
@@ -76,7 +63,7 @@ std::u16string TID3v2Frames::GetUserDefinedTextInformation(int FrameIndex, std::
     std::uint8_t encoding = 0;
     bool bigEndian = false;
     Description = ReadDescription(frame->Stream, encoding, bigEndian);
-    values = ReadValues(frame->Stream, encoding, bigEndian);
+    values = ReadJoinedValues(frame->Stream, encoding, bigEndian);
   } catch (const std::exception&) {
   }
   frame->Stream.SetPosition(0);
