@@ -23,6 +23,7 @@
 #include <map>
 #include <vector>
 
+#include "EncodedAudio.h"
 #include "TestSupport.h"
 #include "VexlorLibrary.h"
 
@@ -55,12 +56,8 @@ struct TBenchFiles {
   std::int64_t Frames = 0;
 
   TBenchFiles() {
-    const std::string wav = Dir / "minute.wav", minute = Dir / "minute.mp3";
-    const std::string make = "sox -n -r 44100 -c 2 " + testsupport::ShellQuote(wav) +
-                             " synth 60 sine 200-4000 pinknoise gain -6 && lame --quiet -t --cbr -b 128 " +
-                             testsupport::ShellQuote(wav) + " " + testsupport::ShellQuote(minute);
-    if (testsupport::RunCommand(make + " 2>&1") != 0) throw std::runtime_error("cannot make the bench file");
-    const testsupport::Bytes bytes = testsupport::ReadFileBytes(minute);
+    const testsupport::Bytes bytes = testsupport::EncodedBytes(
+        {.Bits = 0, .Effects = "synth 60 sine 200-4000 pinknoise gain -6"}, testsupport::TEncoder::eLame, "-t --cbr -b 128");
     testsupport::Bytes hour;
     hour.reserve(bytes.size() * kMinutes);
     for (int i = 0; i < kMinutes; ++i) hour.insert(hour.end(), bytes.begin(), bytes.end());

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "AudioMeasurement.h"
+#include "EncodedAudio.h"
 #include "MPEGFrameBuilder.h"
 #include "TestSupport.h"
 #include "VBRHeader.h"
@@ -21,6 +22,7 @@ namespace tags {
 namespace {
 
 using namespace mpegbuilder;
+using enum testsupport::TEncoder;
 using testsupport::RunCommand;
 using testsupport::ShellQuote;
 
@@ -103,19 +105,14 @@ struct TFixtureCase {
   const char* name;
   int rate;
   int channels;
-  std::string encode;  // IN and OUT stand for the two file names
+  testsupport::TEncoder encoder;
+  std::string arguments;  // the encoder's, besides --quiet and the two file names
   TTail tail;
   TMPEGVersion version;
   TMPEGLayer layer;
   bool crc;
   TInfoFrame infoFrame;
 };
-
-std::string Substitute(std::string command, const std::string& in, const std::string& out) {
-  command.replace(command.find("IN"), 2, ShellQuote(in));
-  command.replace(command.find("OUT"), 3, ShellQuote(out));
-  return command;
-}
 
 class MeasuredFile : public ::testing::TestWithParam<TFixtureCase> {};
 
@@ -125,9 +122,9 @@ TEST_P(MeasuredFile, AgreesWithIndependentReaders) {
   const std::string wav = dir / "in.wav";
   const std::string mp3 = dir / "out.mp3";
   // A 3.3 s sweep: not a whole number of frames at any rate.
-  ASSERT_EQ(RunCommand("sox -n -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) + " " +
-                       ShellQuote(wav) + " synth 3.3 sine 300-3000 gain -3 2>&1"), 0);
-  ASSERT_EQ(RunCommand(Substitute(c.encode, wav, mp3) + " 2>&1"), 0) << c.encode;
+  testsupport::MakeWav(
+      wav, {.SampleRate = c.rate, .Channels = c.channels, .Bits = 0, .Effects = "synth 3.3 sine 300-3000 gain -3"});
+  testsupport::EncodeWav(c.encoder, c.arguments, wav, mp3);
 
   std::int64_t apeSize = 0;  // the APEv2 footer's size field: the tag less its 32-byte header
   switch (c.tail) {
@@ -215,55 +212,46 @@ TEST_P(MeasuredFile, AgreesWithIndependentReaders) {
 INSTANTIATE_TEST_SUITE_P(
     Encoders, MeasuredFile,
     ::testing::Values(
-        TFixtureCase{"Mpeg1Layer3CbrWithInfoAt44100", 44100, 2, "lame --quiet -b 128 IN OUT", ttNone, tmpegv1,
+        TFixtureCase{"Mpeg1Layer3CbrWithInfoAt44100", 44100, 2, eLame, "-b 128", ttNone, tmpegv1,
                      tmpegl3, false, tifInfo},
-        TFixtureCase{"Mpeg1Layer3CbrWithoutInfoAt48000", 48000, 2, "lame --quiet -t -b 192 IN OUT", ttNone, tmpegv1,
+        TFixtureCase{"Mpeg1Layer3CbrWithoutInfoAt48000", 48000, 2, eLame, "-t -b 192", ttNone, tmpegv1,
                      tmpegl3, false, tifNone},
-        TFixtureCase{"Mpeg1Layer3MonoWithCrcAt32000", 32000, 1, "lame --quiet -p -m m -b 64 IN OUT", ttNone, tmpegv1,
+        TFixtureCase{"Mpeg1Layer3MonoWithCrcAt32000", 32000, 1, eLame, "-p -m m -b 64", ttNone, tmpegv1,
                      tmpegl3, true, tifInfo},
-        TFixtureCase{"Mpeg1Layer3VbrWithXing", 44100, 2, "lame --quiet -V 2 IN OUT", ttNone, tmpegv1, tmpegl3, false,
-                     tifXing},
-        TFixtureCase{"Mpeg1Layer3VbrWithCrc", 48000, 2, "lame --quiet -p -V 4 IN OUT", ttNone, tmpegv1, tmpegl3, true,
-                     tifXing},
-        TFixtureCase{"Mpeg2Layer3CbrWithInfoAt22050", 22050, 2, "lame --quiet -b 64 IN OUT", ttNone, tmpegv2, tmpegl3,
+        TFixtureCase{"Mpeg1Layer3VbrWithXing", 44100, 2, eLame, "-V 2", ttNone, tmpegv1, tmpegl3, false, tifXing},
+        TFixtureCase{"Mpeg1Layer3VbrWithCrc", 48000, 2, eLame, "-p -V 4", ttNone, tmpegv1, tmpegl3, true, tifXing},
+        TFixtureCase{"Mpeg2Layer3CbrWithInfoAt22050", 22050, 2, eLame, "-b 64", ttNone, tmpegv2, tmpegl3,
                      false, tifInfo},
-        TFixtureCase{"Mpeg2Layer3CbrWithoutInfoAt24000", 24000, 2, "lame --quiet -t -b 64 IN OUT", ttNone, tmpegv2,
+        TFixtureCase{"Mpeg2Layer3CbrWithoutInfoAt24000", 24000, 2, eLame, "-t -b 64", ttNone, tmpegv2,
                      tmpegl3, false, tifNone},
-        TFixtureCase{"Mpeg2Layer3MonoVbrAt16000", 16000, 1, "lame --quiet -m m -V 5 IN OUT", ttNone, tmpegv2, tmpegl3,
+        TFixtureCase{"Mpeg2Layer3MonoVbrAt16000", 16000, 1, eLame, "-m m -V 5", ttNone, tmpegv2, tmpegl3,
                      false, tifXing},
-        TFixtureCase{"Mpeg2Layer3WithCrcAt24000", 24000, 2, "lame --quiet -p -b 64 IN OUT", ttNone, tmpegv2, tmpegl3,
-                     true, tifInfo},
-        TFixtureCase{"Mpeg25Layer3CbrWithInfoAt11025", 11025, 2, "lame --quiet -b 32 IN OUT", ttNone, tmpegv25,
+        TFixtureCase{"Mpeg2Layer3WithCrcAt24000", 24000, 2, eLame, "-p -b 64", ttNone, tmpegv2, tmpegl3, true, tifInfo},
+        TFixtureCase{"Mpeg25Layer3CbrWithInfoAt11025", 11025, 2, eLame, "-b 32", ttNone, tmpegv25,
                      tmpegl3, false, tifInfo},
-        TFixtureCase{"Mpeg25Layer3MonoWithoutInfoAt8000", 8000, 1, "lame --quiet -t -m m -b 16 IN OUT", ttNone,
+        TFixtureCase{"Mpeg25Layer3MonoWithoutInfoAt8000", 8000, 1, eLame, "-t -m m -b 16", ttNone,
                      tmpegv25, tmpegl3, false, tifNone},
-        TFixtureCase{"Mpeg25Layer3VbrAt12000", 12000, 2, "lame --quiet -V 6 IN OUT", ttNone, tmpegv25, tmpegl3, false,
-                     tifXing},
-        TFixtureCase{"Mpeg1Layer2At44100", 44100, 2, "twolame --quiet -b 192 IN OUT", ttNone, tmpegv1, tmpegl2, false,
-                     tifNone},
-        TFixtureCase{"Mpeg1Layer2MonoWithCrcAt48000", 48000, 1, "twolame --quiet -m m -p -b 96 IN OUT", ttNone,
+        TFixtureCase{"Mpeg25Layer3VbrAt12000", 12000, 2, eLame, "-V 6", ttNone, tmpegv25, tmpegl3, false, tifXing},
+        TFixtureCase{"Mpeg1Layer2At44100", 44100, 2, eTwolame, "-b 192", ttNone, tmpegv1, tmpegl2, false, tifNone},
+        TFixtureCase{"Mpeg1Layer2MonoWithCrcAt48000", 48000, 1, eTwolame, "-m m -p -b 96", ttNone,
                      tmpegv1, tmpegl2, true, tifNone},
-        TFixtureCase{"Mpeg1Layer2At32000", 32000, 2, "twolame --quiet -b 128 IN OUT", ttNone, tmpegv1, tmpegl2, false,
-                     tifNone},
+        TFixtureCase{"Mpeg1Layer2At32000", 32000, 2, eTwolame, "-b 128", ttNone, tmpegv1, tmpegl2, false, tifNone},
         // Tags after the audio: they count as no audio in the play time.
-        TFixtureCase{"CbrWithID3v1", 44100, 2, "lame --quiet -t -b 128 --id3v1-only --tt Stellbrook IN OUT", ttNone,
+        TFixtureCase{"CbrWithID3v1", 44100, 2, eLame, "-t -b 128 --id3v1-only --tt Stellbrook", ttNone,
                      tmpegv1, tmpegl3, false, tifNone},
-        TFixtureCase{"CbrWithAPEv2", 44100, 2, "lame --quiet -t -b 128 IN OUT", ttAPEv2, tmpegv1, tmpegl3, false,
-                     tifNone},
-        TFixtureCase{"CbrWithAPEv2AndID3v1", 44100, 2, "lame --quiet -t -b 128 --id3v1-only --tt Stellbrook IN OUT",
+        TFixtureCase{"CbrWithAPEv2", 44100, 2, eLame, "-t -b 128", ttAPEv2, tmpegv1, tmpegl3, false, tifNone},
+        TFixtureCase{"CbrWithAPEv2AndID3v1", 44100, 2, eLame, "-t -b 128 --id3v1-only --tt Stellbrook",
                      ttAPEv2, tmpegv1, tmpegl3, false, tifNone},
-        TFixtureCase{"CbrWithLyrics3AndID3v1", 44100, 2, "lame --quiet -t -b 128 IN OUT", ttLyrics3AndID3v1, tmpegv1,
+        TFixtureCase{"CbrWithLyrics3AndID3v1", 44100, 2, eLame, "-t -b 128", ttLyrics3AndID3v1, tmpegv1,
                      tmpegl3, false, tifNone},
-        TFixtureCase{"CbrWithHugeAPEv2Size", 44100, 2, "lame --quiet -t -b 128 IN OUT", ttHugeAPEv2Size, tmpegv1,
+        TFixtureCase{"CbrWithHugeAPEv2Size", 44100, 2, eLame, "-t -b 128", ttHugeAPEv2Size, tmpegv1,
                      tmpegl3, false, tifNone},
-        TFixtureCase{"CbrWithID3v2InFrontAndID3v1", 44100, 2, "lame --quiet -t -b 128 IN OUT", ttID3v2InFront,
+        TFixtureCase{"CbrWithID3v2InFrontAndID3v1", 44100, 2, eLame, "-t -b 128", ttID3v2InFront,
                      tmpegv1, tmpegl3, false, tifNone},
-        TFixtureCase{"VbrWithAPEv2AndID3v1", 44100, 2, "lame --quiet -V 2 --id3v1-only --tt Stellbrook IN OUT",
+        TFixtureCase{"VbrWithAPEv2AndID3v1", 44100, 2, eLame, "-V 2 --id3v1-only --tt Stellbrook",
                      ttAPEv2, tmpegv1, tmpegl3, false, tifXing},
-        TFixtureCase{"VbrWithID3v2InFront", 44100, 2, "lame --quiet -V 2 IN OUT", ttID3v2InFront, tmpegv1, tmpegl3,
-                     false, tifXing},
-        TFixtureCase{"VbrWithVBRI", 44100, 2, "lame --quiet -t -V 2 IN OUT", ttVBRI, tmpegv1, tmpegl3, false,
-                     tifVBRI}),
+        TFixtureCase{"VbrWithID3v2InFront", 44100, 2, eLame, "-V 2", ttID3v2InFront, tmpegv1, tmpegl3, false, tifXing},
+        TFixtureCase{"VbrWithVBRI", 44100, 2, eLame, "-t -V 2", ttVBRI, tmpegv1, tmpegl3, false, tifVBRI}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LoadedFile, TakesDelayAndPaddingFromTheLAMEExtensionThatFfmpegWrites) {
@@ -273,7 +261,7 @@ TEST(LoadedFile, TakesDelayAndPaddingFromTheLAMEExtensionThatFfmpegWrites) {
   testsupport::TempDir dir;
   const std::string wav = dir / "in.wav";
   const std::string mp3 = dir / "out.mp3";
-  ASSERT_EQ(RunCommand("sox -n -r 44100 -c 2 " + ShellQuote(wav) + " synth 3.3 sine 300-3000 gain -3 2>&1"), 0);
+  testsupport::MakeWav(wav, {.Bits = 0, .Effects = "synth 3.3 sine 300-3000 gain -3"});
   ASSERT_EQ(RunCommand("ffmpeg -v error -i " + ShellQuote(wav) + " -c:a libmp3lame -b:a 128k " + ShellQuote(mp3)), 0);
   const TReference ref = Probe(mp3);
   TID3v2Tag tag;
@@ -293,7 +281,7 @@ TEST(LoadedFile, TakesDelayAndPaddingFromTheLAMEExtensionThatFfmpegWrites) {
 TEST(LoadedFile, OfAWAVFileHasAPlayTimeButNoFrameDuration) {
   testsupport::TempDir dir;
   const std::string wav = dir / "in.wav";
-  ASSERT_EQ(RunCommand("sox -n -r 44100 -c 2 -b 16 " + ShellQuote(wav) + " synth 2 sine 440 2>&1"), 0);
+  testsupport::MakeWav(wav, {.Effects = "synth 2 sine 440"});
   TID3v2Tag tag;
   tag.LoadFromFile(U16(wav), true);
   EXPECT_EQ(tag.SourceFileType(), sftWAVE);
@@ -309,9 +297,8 @@ class HostileFile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = new testsupport::TempDir();
-    ASSERT_EQ(RunCommand("sox -n -r 44100 -c 2 " + ShellQuote(*dir / "in.wav") + " synth 2 sine 440 2>&1"), 0);
-    ASSERT_EQ(RunCommand("lame --quiet -V 2 " + ShellQuote(*dir / "in.wav") + " " + ShellQuote(*dir / "vbr.mp3")), 0);
-    vbr = testsupport::ReadFileBytes(*dir / "vbr.mp3");
+    vbr = testsupport::ReadFileBytes(
+        testsupport::MakeEncodedFile(*dir, "vbr.mp3", {.Bits = 0, .Effects = "synth 2 sine 440"}, eLame, "-V 2"));
   }
   static void TearDownTestSuite() {
     delete dir;

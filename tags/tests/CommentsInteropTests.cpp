@@ -8,16 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <sstream>
 
 #include "FrameID.h"
 #include "ID3v2Tag.h"
+#include "InteropSupport.h"
 #include "TestSupport.h"
 #include "TextCodec.h"
 
 using namespace tags;
+using interop::FromHex;
+using interop::Utf8FromHex;
 using testsupport::Bytes;
 
 namespace {
@@ -76,25 +78,10 @@ for k, v in json.loads(r.stdout).get("format", {}).get("tags", {}).items():
 print("stderr", r.stderr.hex() or "-")
 )PY";
 
-Bytes Hex(const std::string& s) {
-  Bytes out;
-  if (s == "-") return out;
-  for (std::size_t i = 0; i + 1 < s.size(); i += 2)
-    out.push_back(static_cast<std::uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
-std::u16string Utf8Hex(const std::string& s) { return Utf8ToString(std::span<const std::uint8_t>(Hex(s))); }
-
 // Text as the dump writes it: its UTF-8 bytes in hex, "-" when empty.
 std::string H(std::u16string_view s) {
-  std::string hex;
-  for (const unsigned char c : StringToUtf8(s)) {
-    char two[3];
-    std::snprintf(two, sizeof two, "%02x", c);
-    hex += two;
-  }
-  return hex.empty() ? std::string("-") : hex;
+  const std::string utf8 = StringToUtf8(s);
+  return utf8.empty() ? std::string("-") : interop::ToHex(Bytes(utf8.begin(), utf8.end()));
 }
 
 std::string Line(const std::string& id, const std::vector<std::string>& fields) {
@@ -108,8 +95,8 @@ struct MutagenFrame {
   std::string id;
   std::vector<std::string> fields;
   int Int(std::size_t i) const { return std::stoi(fields.at(i)); }
-  std::u16string Text(std::size_t i) const { return Utf8Hex(fields.at(i)); }
-  Bytes Data(std::size_t i) const { return Hex(fields.at(i)); }
+  std::u16string Text(std::size_t i) const { return Utf8FromHex(fields.at(i)); }
+  Bytes Data(std::size_t i) const { return FromHex(fields.at(i)); }
   TLanguageID Language(std::size_t i) const { return StringToLanguageID(Text(i)); }
   // The texts from field i on, joined as this library joins values.
   std::u16string JoinedFrom(std::size_t i) const {
@@ -147,24 +134,9 @@ bool ReadWithMutagen(const std::string& path, MutagenView& view) {
 
 class CommentsInterop : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!testsupport::HaveTool("sox") || !testsupport::HaveTool("lame")) return;
-    audioDir_ = new testsupport::TempDir;
-    const std::string wav = *audioDir_ / "tone.wav", mp3 = *audioDir_ / "tone.mp3";
-    if (testsupport::RunCommand("sox -n -r 44100 -c 1 -b 16 " + testsupport::ShellQuote(wav) +
-                                " synth 0.3 sine 440 2>/dev/null") == 0 &&
-        testsupport::RunCommand("lame --quiet -b 128 " + testsupport::ShellQuote(wav) + " " +
-                                testsupport::ShellQuote(mp3)) == 0)
-      audio_ = new Bytes(testsupport::ReadFileBytes(mp3));
-  }
-  static void TearDownTestSuite() {
-    delete audio_;
-    delete audioDir_;
-    audio_ = nullptr;
-    audioDir_ = nullptr;
-  }
+  static void SetUpTestSuite() { audio_ = interop::LameTone(0.3); }
   void SetUp() override {
-    if (testsupport::RunPython("import mutagen", {}) != 0) GTEST_SKIP() << "mutagen is not installed";
+    if (!interop::HaveMutagen()) GTEST_SKIP() << "mutagen is not installed";
     if (!audio_) GTEST_SKIP() << "sox or lame is missing";
   }
 
@@ -176,8 +148,7 @@ class CommentsInterop : public testing::Test {
   }
 
   testsupport::TempDir dir_;
-  static inline testsupport::TempDir* audioDir_ = nullptr;
-  static inline Bytes* audio_ = nullptr;
+  static inline const Bytes* audio_ = nullptr;
 };
 
 // Checks frame index of tag against what mutagen read of the same frame.
@@ -359,10 +330,10 @@ TEST_P(FramesWrittenHere, ReadInFfprobeWithoutComplaint) {
   std::istringstream lines(out);
   for (std::string key, value; lines >> key >> value;) {
     if (key == "stderr") {
-      const Bytes said = Hex(value);
+      const Bytes said = FromHex(value);
       errors.assign(said.begin(), said.end());
     } else {
-      tags[Utf8Hex(key)] = Utf8Hex(value);
+      tags[Utf8FromHex(key)] = Utf8FromHex(value);
     }
   }
   // An unmarked UTF-16 GEOB string makes FFmpeg say "Incorrect BOM value" and

@@ -5,51 +5,23 @@
 // the same file.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <tuple>
 
 #include "ContainerBuilders.h"
 #include "ContainerToolFixtures.h"
-#include "FrameID.h"
 #include "ID3v2Tag.h"
+#include "InteropSupport.h"
 #include "TestSupport.h"
 #include "TextCodec.h"
 
 namespace {
 
 using namespace containertest;
+using interop::FrameDump;
+using interop::WithoutFinalTerminators;
 using tags::TID3v2Tag;
 using testsupport::TempDir;
-
-const std::string kFramesScript = std::string(STELLBROOK_SOURCE_DIR) + "/tests/support/id3_frames.py";
-
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (std::uint8_t b : bytes) out += {digits[b >> 4], digits[b & 15]};
-  return out;
-}
-
-// The frames as MutagenFrames prints them.
-std::string OurFrames(TID3v2Tag& tag) {
-  std::ostringstream out;
-  out << "version " << int(tag.MajorVersion) << "\n";
-  for (const auto& f : tag.Frames) out << tags::StringToUtf8(tags::FrameIDToString(f->ID)) << " " << Hex(f->Stream.Data()) << "\n";
-  return out.str();
-}
-
-// Trailing zero bytes of every frame line removed: TagLib leaves out the
-// final terminator of a text, and mutagen's rendering adds it.
-std::string WithoutFinalTerminators(const std::string& frames) {
-  std::istringstream in(frames);
-  std::string line, out;
-  while (std::getline(in, line)) {
-    while (line.size() > 2 && line.compare(line.size() - 2, 2, "00") == 0 && line[line.size() - 3] != ' ') line.resize(line.size() - 2);
-    out += line + "\n";
-  }
-  return out;
-}
 
 struct LoadKind {
   const char* name;
@@ -89,14 +61,12 @@ bool Make(const LoadKind& kind, const std::string& path) {
 class MutagenTaggedContainer : public testing::TestWithParam<std::tuple<LoadKind, int>> {};
 
 TEST_P(MutagenTaggedContainer, LoadsFrameByFrameAsMutagenReadsIt) {
-  if (!testsupport::HaveTool("sox") || testsupport::RunPython("import mutagen", {}) != 0) GTEST_SKIP() << "sox or mutagen missing";
+  if (!testsupport::HaveTool("sox") || !interop::HaveMutagen()) GTEST_SKIP() << "sox or mutagen missing";
   const auto& [kind, version] = GetParam();
   TempDir dir;
   const std::string reference = dir / "reference.id3", path = dir / (std::string("tagged") + kind.ext);
   testsupport::WriteFileBytes(reference, {});
-  ASSERT_EQ(testsupport::RunCommand(testsupport::Python3() + " " + ShellQuote(kFramesScript) + " sample " + ShellQuote(reference) +
-                                    " " + std::to_string(version)),
-            0);
+  ASSERT_EQ(interop::RunFramesScript({"sample", reference, std::to_string(version)}), 0);
   ASSERT_TRUE(Make(kind, path));
   ASSERT_TRUE(TagWithMutagenFrames(path, kind.mutagenClass, reference, version));
 
@@ -105,7 +75,7 @@ TEST_P(MutagenTaggedContainer, LoadsFrameByFrameAsMutagenReadsIt) {
   EXPECT_EQ(tag.SourceFileType(), kind.type);
   const std::vector<std::string> frames = MutagenFrames({path, reference});
   ASSERT_EQ(frames.size(), 2u);
-  EXPECT_EQ(OurFrames(tag), frames[0]);
+  EXPECT_EQ(FrameDump(tag), frames[0]);
   EXPECT_EQ(frames[0], frames[1]) << "mutagen put the reference's frames in";
   EXPECT_NE(frames[0].find("\nAPIC "), std::string::npos);
 }
@@ -177,7 +147,7 @@ TEST_P(TagLibTaggedContainer, LoadsFrameByFrameAsMutagenReadsIt) {
   EXPECT_EQ(tag.GetText(u"TPE1"), u"K\u00fcnstler \u2603");
   const std::vector<std::string> frames = MutagenFrames({path});
   ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(WithoutFinalTerminators(OurFrames(tag)), WithoutFinalTerminators(frames[0]));
+  EXPECT_EQ(WithoutFinalTerminators(FrameDump(tag)), WithoutFinalTerminators(frames[0]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, TagLibTaggedContainer, testing::Values(kLoadKinds[0], kLoadKinds[2], kLoadKinds[3]),

@@ -12,6 +12,7 @@
 #include "ContainerBuilders.h"
 #include "ContainerReading.h"
 #include "ContainerToolFixtures.h"
+#include "EncodedAudio.h"
 #include "ID3v2Tag.h"
 #include "StreamHelpers.h"
 
@@ -318,12 +319,9 @@ class WAVFromTools : public testing::TestWithParam<ToolCase> {
   std::string Make() {
     const std::string path = *dir_ / (std::string(GetParam().name) + ".wav");
     std::string command = GetParam().make;
-    const std::string src = *dir_ / "src.wav";
     const std::string mp3 = *dir_ / "src.mp3";
-    if (!RunQuietly("test -f " + ShellQuote(mp3)) &&
-        (!RunQuietly("sox -n -r 44100 -c 2 -b 16 " + ShellQuote(src) + " synth 1 sine 440") ||
-         !RunQuietly("lame --quiet " + ShellQuote(src) + " " + ShellQuote(mp3))))
-      return {};
+    if (!RunQuietly("test -f " + ShellQuote(mp3)))
+      testsupport::MakeEncodedFile(*dir_, "src.mp3", {}, testsupport::TEncoder::eLame, "");
     for (std::string::size_type at; (at = command.find("%s")) != std::string::npos;) command.replace(at, 2, ShellQuote(path));
     for (std::string::size_type at; (at = command.find("%mp3")) != std::string::npos;) command.replace(at, 4, ShellQuote(mp3));
     return RunQuietly(command) ? path : std::string();
@@ -385,7 +383,7 @@ TEST(WAVContainer, TagWrittenByMutagenIsFoundWhereMutagenPutsIt) {
   if (!testsupport::HaveTool("sox")) GTEST_SKIP() << "sox missing";
   testsupport::TempDir dir;
   const std::string path = dir / "tagged.wav";
-  ASSERT_TRUE(RunQuietly("sox -n -r 44100 -c 2 -b 16 " + ShellQuote(path) + " synth 0.2 sine 440"));
+  testsupport::MakeWav(path, {.Effects = "synth 0.2 sine 440"});
   ASSERT_TRUE(TagWithMutagen(path, "mutagen.wave.WAVE"));
   // mutagen's own chunk parser says where the tag chunk's content lies.
   std::string out;
@@ -427,7 +425,7 @@ TEST(WAVContainer, TagWrittenByTagLibIsFound) {
   if (!RunQuietly("g++ -std=c++17 " + ShellQuote(source) + " -o " + ShellQuote(writer) +
                   " $(pkg-config --cflags --libs taglib)"))
     GTEST_SKIP() << "TagLib's headers are not installed";
-  ASSERT_TRUE(RunQuietly("sox -n -r 22050 -c 1 -b 16 " + ShellQuote(path) + " synth 0.1 sine 440"));
+  testsupport::MakeWav(path, {.SampleRate = 22050, .Channels = 1, .Effects = "synth 0.1 sine 440"});
   ASSERT_TRUE(RunQuietly(ShellQuote(writer) + " " + ShellQuote(path)));
   const Bytes file = testsupport::ReadFileBytes(path);
 

@@ -26,7 +26,9 @@
 #include "ByteOrder.h"
 #include "ContainerBuilders.h"
 #include "ContainerToolFixtures.h"
+#include "EncodedAudio.h"
 #include "ID3v2Tag.h"
+#include "InteropSupport.h"
 #include "TestSupport.h"
 #include "TextCodec.h"
 
@@ -38,8 +40,6 @@ using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 namespace fs = std::filesystem;
-
-const std::string kFramesScript = std::string(STELLBROOK_SOURCE_DIR) + "/tests/support/id3_frames.py";
 
 std::u16string U(const std::string& path) { return tags::Utf8ToString(path); }
 
@@ -72,7 +72,7 @@ const ContainerKind kKinds[] = {
 bool HaveTools() {
   for (const char* tool : {"sox", "ffmpeg", "ffprobe", "lame"})
     if (!testsupport::HaveTool(tool)) return false;
-  return testsupport::RunPython("import mutagen", {}) == 0;
+  return interop::HaveMutagen();
 }
 
 // Audio that is not all zeros, so that a shifted or cut copy shows.
@@ -114,8 +114,8 @@ std::string Source(const ContainerKind& kind) {
     WriteFileBytes(path, HandDSDIFF());
   } else {
     const std::string mp3 = dir / "tone.mp3";
-    if (!fs::exists(mp3) && !RunQuietly("sox -n -r 44100 -c 2 -b 16 -t wav - synth 0.5 sine 440 | lame --quiet - " + ShellQuote(mp3)))
-      return {};
+    if (!fs::exists(mp3))
+      testsupport::MakeEncodedFile(dir, "tone.mp3", {.Effects = "synth 0.5 sine 440"}, testsupport::TEncoder::eLame, "");
     std::string command = kind.make;
     for (std::string::size_type at; (at = command.find("%mp3")) != std::string::npos;) command.replace(at, 4, ShellQuote(mp3));
     for (std::string::size_type at; (at = command.find("%s")) != std::string::npos;) command.replace(at, 2, ShellQuote(path));
@@ -140,8 +140,7 @@ const References& ReferencesFor(int version) {
   const std::string v = std::to_string(version);
   References r{dir / ("full" + v + ".id3"), dir / ("plus" + v + ".id3"), dir / ("small" + v + ".id3"), {}, {}, {}};
   for (const std::string& path : {r.full, r.plus, r.small}) WriteFileBytes(path, {});
-  EXPECT_EQ(testsupport::RunCommand(testsupport::Python3() + " " + ShellQuote(kFramesScript) + " sample " + ShellQuote(r.full) + " " + v),
-            0);
+  EXPECT_EQ(interop::RunFramesScript({"sample", r.full, v}), 0);
   EXPECT_EQ(testsupport::RunPython("import sys\nimport mutagen.id3 as id3\n"
                                    "v = int(sys.argv[4])\n"
                                    "t = id3.ID3(sys.argv[1], translate=False)\n"

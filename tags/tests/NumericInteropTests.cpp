@@ -11,17 +11,18 @@
 
 #include <algorithm>
 #include <map>
-#include <span>
 #include <sstream>
 
 #include "DateTime.h"
-#include "FileStream.h"
 #include "ID3v2SampleCache.h"
 #include "ID3v2Tag.h"
+#include "InteropSupport.h"
 #include "TestSupport.h"
 #include "TextCodec.h"
 
 using namespace tags;
+using interop::FromHex;
+using interop::Utf8FromHex;
 using testsupport::Bytes;
 
 namespace {
@@ -99,15 +100,6 @@ t.add(SESC(data=bytes([0x55] * 4 + [2, 4, 0, 0, 0, 6, 0, 0, 0]) + bytes(range(25
 t.save(path, v2_version=version)
 )PY";
 
-Bytes Hex(const std::string& s) {
-  Bytes out;
-  if (s == "-") return out;
-  for (std::size_t i = 0; i + 1 < s.size(); i += 2)
-    out.push_back(static_cast<std::uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
-std::u16string Text(const std::string& hex) { return Utf8ToString(std::span<const std::uint8_t>(Hex(hex))); }
 
 // What mutagen read: each frame kind's lines, the words of each line.
 using MutagenView = std::multimap<std::string, std::vector<std::string>>;
@@ -143,7 +135,8 @@ std::vector<std::string> One(const MutagenView& view, const std::string& kind) {
 // mutagen's people list as name=value lines.
 TStrings People(const std::vector<std::string>& words) {
   TStrings lines;
-  for (std::size_t i = 2; i + 1 < words.size(); i += 2) lines.push_back(Text(words[i]) + u"=" + Text(words[i + 1]));
+  for (std::size_t i = 2; i + 1 < words.size(); i += 2)
+    lines.push_back(Utf8FromHex(words[i]) + u"=" + Utf8FromHex(words[i + 1]));
   return lines;
 }
 
@@ -156,37 +149,18 @@ TID3v2SampleCache Cache() {
 
 class MutagenFixture : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!testsupport::HaveTool("sox") || !testsupport::HaveTool("lame")) return;
-    audioDir_ = new testsupport::TempDir;
-    const std::string wav = *audioDir_ / "tone.wav", mp3 = *audioDir_ / "tone.mp3";
-    if (testsupport::RunCommand("sox -n -r 44100 -c 1 -b 16 " + testsupport::ShellQuote(wav) +
-                                " synth 0.2 sine 440 2>/dev/null") == 0 &&
-        testsupport::RunCommand("lame --quiet -b 128 " + testsupport::ShellQuote(wav) + " " +
-                                testsupport::ShellQuote(mp3)) == 0)
-      audio_ = new Bytes(testsupport::ReadFileBytes(mp3));
-  }
-  static void TearDownTestSuite() {
-    delete audio_;
-    delete audioDir_;
-    audio_ = nullptr;
-    audioDir_ = nullptr;
-  }
+  static void SetUpTestSuite() { audio_ = interop::LameTone(0.2); }
   void SetUp() override {
-    if (testsupport::RunPython("import mutagen", {}) != 0) GTEST_SKIP() << "mutagen is not installed";
+    if (!interop::HaveMutagen()) GTEST_SKIP() << "mutagen is not installed";
     if (!audio_) GTEST_SKIP() << "sox and lame are needed for the audio";
   }
 
   static bool SaveWithAudio(TID3v2Tag& tag, const std::string& path) {
-    auto file = TFileStream::Open(path, TFileMode::fmCreate);
-    if (!file || tag.SaveTagToStream(*file, 128) != id3v2rSuccess) return false;
-    file->WriteBuffer(audio_->data(), static_cast<std::int64_t>(audio_->size()));
-    return true;
+    return interop::SaveTagInFrontOf(tag, *audio_, path, 128);
   }
 
   testsupport::TempDir dir_;
-  static inline testsupport::TempDir* audioDir_ = nullptr;
-  static inline Bytes* audio_ = nullptr;
+  static inline const Bytes* audio_ = nullptr;
 };
 
 // --- Written here, read by mutagen ------------------------------------------------
@@ -234,13 +208,13 @@ TEST_P(WrittenHere, ReadsBackInMutagenAsSet) {
   auto popm = view.equal_range("POPM");
   std::map<std::u16string, std::pair<std::string, std::string>> ratings;
   for (auto it = popm.first; it != popm.second; ++it)
-    ratings[Text(it->second[0])] = {it->second[1], it->second[2]};
+    ratings[Utf8FromHex(it->second[0])] = {it->second[1], it->second[2]};
   EXPECT_EQ(ratings[u"a@b.c"], (std::pair<std::string, std::string>("196", "1234567")));
   EXPECT_EQ(ratings[u"other@x"], (std::pair<std::string, std::string>("1", "0")));
   EXPECT_EQ(One(view, "PCNT")[0], "4000000000");
   const auto ufid = One(view, "UFID");
-  EXPECT_EQ(Text(ufid[0]), u"http://musicbrainz.org");
-  EXPECT_EQ(Text(ufid[1]), u"1234-5678");
+  EXPECT_EQ(Utf8FromHex(ufid[0]), u"http://musicbrainz.org");
+  EXPECT_EQ(Utf8FromHex(ufid[1]), u"1234-5678");
 
   const auto list = One(view, c.version == 4 ? "TIPL" : "IPLS");
   EXPECT_EQ(list[0], std::to_string(c.encodingByte));
@@ -251,27 +225,27 @@ TEST_P(WrittenHere, ReadsBackInMutagenAsSet) {
 
   const auto owne = One(view, "OWNE");
   EXPECT_EQ(owne[0], "1");
-  EXPECT_EQ(Text(owne[1]), u"EUR9.99");
-  EXPECT_EQ(Text(owne[2]), u"20240131");
-  EXPECT_EQ(Text(owne[3]), u"Shop " + text);
+  EXPECT_EQ(Utf8FromHex(owne[1]), u"EUR9.99");
+  EXPECT_EQ(Utf8FromHex(owne[2]), u"20240131");
+  EXPECT_EQ(Utf8FromHex(owne[3]), u"Shop " + text);
 
   const auto aenc = One(view, "AENC");
-  EXPECT_EQ(Text(aenc[0]), u"crypt@example.org");
+  EXPECT_EQ(Utf8FromHex(aenc[0]), u"crypt@example.org");
   EXPECT_EQ(aenc[1], "300");
   EXPECT_EQ(aenc[2], "65535");
-  EXPECT_EQ(Hex(aenc[3]), (Bytes{0xFF, 0x00, 0x01}));
+  EXPECT_EQ(FromHex(aenc[3]), (Bytes{0xFF, 0x00, 0x01}));
 
-  EXPECT_EQ(Text(One(view, "TLEN")[0]), u"183000");
+  EXPECT_EQ(Utf8FromHex(One(view, "TLEN")[0]), u"183000");
   Bytes sebr(10, 0);
   sebr.insert(sebr.end(), {'~', '1', '9', '2'});
-  EXPECT_EQ(Hex(One(view, "SEBR")[0]), sebr);
-  EXPECT_EQ(Hex(One(view, "SEFC")[0]), (Bytes{0, '1', '2', '3', '4', '5'}));
-  EXPECT_EQ(Hex(One(view, "XCLR")[0]), (Bytes{0x33, 0x22, 0x11, 0x00, 0xCC, 0xDD, 0xEE, 0xFF}));
+  EXPECT_EQ(FromHex(One(view, "SEBR")[0]), sebr);
+  EXPECT_EQ(FromHex(One(view, "SEFC")[0]), (Bytes{0, '1', '2', '3', '4', '5'}));
+  EXPECT_EQ(FromHex(One(view, "XCLR")[0]), (Bytes{0x33, 0x22, 0x11, 0x00, 0xCC, 0xDD, 0xEE, 0xFF}));
   // mutagen inflates the compressed body itself.
   Bytes sesc{0x55, 0x55, 0x55, 0x55, 2, 4, 0, 0, 0, 6, 0, 0, 0};
   const TID3v2SampleCache cache = Cache();
   sesc.insert(sesc.end(), cache.begin(), cache.end());
-  EXPECT_EQ(Hex(One(view, "SESC")[0]), sesc);
+  EXPECT_EQ(FromHex(One(view, "SESC")[0]), sesc);
 
   // And this library reads its own file back the same.
   TID3v2Tag back;
@@ -326,7 +300,7 @@ TEST_P(WrittenByMutagen, ReadsAsMutagenReadsIt) {
   for (auto it = popm.first; it != popm.second; ++it) {
     std::uint8_t rating = 0;
     std::uint32_t counter = 0;
-    EXPECT_GE(tag.FindPopularimeter(Text(it->second[0]), rating, counter), 0);
+    EXPECT_GE(tag.FindPopularimeter(Utf8FromHex(it->second[0]), rating, counter), 0);
     EXPECT_EQ(std::to_string(rating), it->second[1]);
     EXPECT_EQ(std::to_string(counter), it->second[2]);
   }
@@ -336,8 +310,8 @@ TEST_P(WrittenByMutagen, ReadsAsMutagenReadsIt) {
   std::u16string identifier, owner;
   const int ufidIndex = tag.FindUFIDByOwnerIdentifier(u"HTTP://MUSICBRAINZ.ORG", identifier);
   ASSERT_GE(ufidIndex, 0);
-  EXPECT_EQ(tag.GetUFIDBytes(ufidIndex, owner), Hex(ufid[1]));
-  EXPECT_EQ(owner, Text(ufid[0]));
+  EXPECT_EQ(tag.GetUFIDBytes(ufidIndex, owner), FromHex(ufid[1]));
+  EXPECT_EQ(owner, Utf8FromHex(ufid[0]));
   EXPECT_EQ(identifier, u"1234--5678");  // the zero byte left out
 
   for (const char* kind : {"TIPL", "TMCL", "IPLS"}) {
@@ -353,23 +327,23 @@ TEST_P(WrittenByMutagen, ReadsAsMutagenReadsIt) {
   const auto owne = One(view, "OWNE");
   std::u16string price, date, seller;
   ASSERT_TRUE(tag.GetOWNE(u"OWNE", price, date, seller));
-  EXPECT_EQ(price, Text(owne[1]));
-  EXPECT_EQ(date, Text(owne[2]));
-  EXPECT_EQ(seller, Text(owne[3]));
+  EXPECT_EQ(price, Utf8FromHex(owne[1]));
+  EXPECT_EQ(date, Utf8FromHex(owne[2]));
+  EXPECT_EQ(seller, Utf8FromHex(owne[3]));
   TDateTime when = 0;
   ASSERT_TRUE(tag.GetOWNE(u"OWNE", price, when, seller));
   EXPECT_EQ(when, EncodeDate(2024, 1, 31));
 
   const auto aenc = One(view, "AENC");
   std::uint16_t start = 0, length = 0;
-  EXPECT_EQ(tag.GetAENC(u"AENC", owner, start, length), Hex(aenc[3]));
-  EXPECT_EQ(owner, Text(aenc[0]));
+  EXPECT_EQ(tag.GetAENC(u"AENC", owner, start, length), FromHex(aenc[3]));
+  EXPECT_EQ(owner, Utf8FromHex(aenc[0]));
   EXPECT_EQ(std::to_string(start), aenc[1]);
   EXPECT_EQ(std::to_string(length), aenc[2]);
 
-  EXPECT_EQ(tag.GetText(u"TLEN"), Text(One(view, "TLEN")[0]));
+  EXPECT_EQ(tag.GetText(u"TLEN"), Utf8FromHex(One(view, "TLEN")[0]));
   EXPECT_DOUBLE_EQ(tag.GetSEBR(u"SEBR"), 192.0);
-  EXPECT_EQ(tag.GetBytes(tag.FrameExists(u"SEBR")), Hex(One(view, "SEBR")[0]));
+  EXPECT_EQ(tag.GetBytes(tag.FrameExists(u"SEBR")), FromHex(One(view, "SEBR")[0]));
   EXPECT_EQ(tag.GetSEFC(tag.FrameExists(u"SEFC")), 12345);
   std::uint32_t title = 0, textColor = 0;
   ASSERT_TRUE(tag.GetAlbumColors(kColorsID, title, textColor));

@@ -11,11 +11,14 @@
 
 #include "FileStream.h"
 #include "ID3v2Tag.h"
+#include "InteropSupport.h"
 #include "MemoryStream.h"
 #include "TestSupport.h"
 #include "TextCodec.h"
 
 using namespace tags;
+using interop::FromHex;
+using interop::Utf8FromHex;
 using testsupport::Bytes;
 
 namespace {
@@ -81,16 +84,6 @@ struct MutagenView {
   std::u16string title;
 };
 
-Bytes Hex(const std::string& s) {
-  Bytes out;
-  if (s == "-") return out;
-  for (std::size_t i = 0; i + 1 < s.size(); i += 2)
-    out.push_back(static_cast<std::uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
-std::u16string Utf8Hex(const std::string& s) { return Utf8ToString(std::span<const std::uint8_t>(Hex(s))); }
-
 bool ReadWithMutagen(const std::string& path, bool withAudio, MutagenView& view) {
   std::string out;
   std::vector<std::string> args{path};
@@ -112,14 +105,14 @@ bool ReadWithMutagen(const std::string& path, bool withAudio, MutagenView& view)
     } else if (kind == "TIT2") {
       std::string t;
       w >> t;
-      view.title = Utf8Hex(t);
+      view.title = Utf8FromHex(t);
     } else if (kind == "APIC") {
       MutagenPicture p;
       std::string mime, description, data;
       w >> p.encoding >> mime >> p.type >> description >> data;
-      p.mime = Utf8Hex(mime);
-      p.description = Utf8Hex(description);
-      p.data = Hex(data);
+      p.mime = Utf8FromHex(mime);
+      p.description = Utf8FromHex(description);
+      p.data = FromHex(data);
       view.pictures.push_back(std::move(p));
     }
   }
@@ -128,37 +121,18 @@ bool ReadWithMutagen(const std::string& path, bool withAudio, MutagenView& view)
 
 class MutagenFixture : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!testsupport::HaveTool("sox") || !testsupport::HaveTool("lame")) return;
-    audioDir_ = new testsupport::TempDir;
-    const std::string wav = *audioDir_ / "tone.wav", mp3 = *audioDir_ / "tone.mp3";
-    if (testsupport::RunCommand("sox -n -r 44100 -c 1 -b 16 " + testsupport::ShellQuote(wav) +
-                                " synth 0.3 sine 440 2>/dev/null") == 0 &&
-        testsupport::RunCommand("lame --quiet -b 128 " + testsupport::ShellQuote(wav) + " " +
-                                testsupport::ShellQuote(mp3)) == 0)
-      audio_ = new Bytes(testsupport::ReadFileBytes(mp3));
-  }
-  static void TearDownTestSuite() {
-    delete audio_;
-    delete audioDir_;
-    audio_ = nullptr;
-    audioDir_ = nullptr;
-  }
+  static void SetUpTestSuite() { audio_ = interop::LameTone(0.3); }
   void SetUp() override {
-    if (testsupport::RunPython("import mutagen", {}) != 0) GTEST_SKIP() << "mutagen is not installed";
+    if (!interop::HaveMutagen()) GTEST_SKIP() << "mutagen is not installed";
   }
 
   // The tag's bytes, then the MPEG frames.
   static bool SaveWithAudio(TID3v2Tag& tag, const std::string& path) {
-    auto file = TFileStream::Open(path, TFileMode::fmCreate);
-    if (!file || tag.SaveTagToStream(*file, 256) != id3v2rSuccess) return false;
-    file->WriteBuffer(audio_->data(), static_cast<std::int64_t>(audio_->size()));
-    return true;
+    return interop::SaveTagInFrontOf(tag, *audio_, path, 256);
   }
 
   testsupport::TempDir dir_;
-  static inline testsupport::TempDir* audioDir_ = nullptr;
-  static inline Bytes* audio_ = nullptr;
+  static inline const Bytes* audio_ = nullptr;
 };
 
 struct ReadCase {

@@ -2,69 +2,38 @@
 // independent reader, reads them: same IDs in the same order, same bodies.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "FrameID.h"
+#include "EncodedAudio.h"
 #include "ID3v2Tag.h"
+#include "InteropSupport.h"
 #include "TestSupport.h"
 #include "TextCodec.h"
 
 using namespace tags;
+using interop::FrameDump;
+using interop::WithoutFinalTerminators;
 using testsupport::ShellQuote;
 using testsupport::TempDir;
 
 namespace {
 
-const std::string kFramesScript = std::string(STELLBROOK_SOURCE_DIR) + "/tests/support/id3_frames.py";
-
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (std::uint8_t b : bytes) out += {digits[b >> 4], digits[b & 15]};
-  return out;
-}
-
-// "version N" and one "<ID> <hex>" line per frame, as id3_frames.py dump prints.
-std::string OurDump(TID3v2Tag& tag) {
-  std::ostringstream out;
-  out << "version " << int(tag.MajorVersion) << "\n";
-  for (const auto& f : tag.Frames) out << StringToUtf8(FrameIDToString(f->ID)) << " " << Hex(f->Stream.Data()) << "\n";
-  return out.str();
-}
-
 std::string MutagenDump(const std::string& path) {
   std::string out;
-  EXPECT_EQ(testsupport::RunCommand(testsupport::Python3() + " " + ShellQuote(kFramesScript) + " dump " + ShellQuote(path), &out), 0);
+  EXPECT_EQ(interop::RunFramesScript({"dump", path}, &out), 0);
   return out;
 }
 
 std::string MakeMp3(const TempDir& dir) {
-  const std::string path = dir / "tone.mp3";
-  EXPECT_EQ(testsupport::RunCommand("sox -n -r 44100 -c 1 -b 16 -t wav - synth 0.5 sine 440 2>/dev/null | lame --quiet -b 64 - " +
-                                    ShellQuote(path)),
-            0);
-  return path;
-}
-
-// Trailing zero bytes of every frame line removed: id3v2 and eyeD3 leave out
-// the final terminator of a text, and mutagen's rendering adds it.
-std::string WithoutFinalTerminators(const std::string& dump) {
-  std::istringstream in(dump);
-  std::string line, out;
-  while (std::getline(in, line)) {
-    while (line.size() > 2 && line.compare(line.size() - 2, 2, "00") == 0 && line[line.size() - 3] != ' ') line.resize(line.size() - 2);
-    out += line + "\n";
-  }
-  return out;
+  return testsupport::MakeEncodedFile(dir, "tone.mp3", {.Channels = 1, .Effects = "synth 0.5 sine 440"},
+                                      testsupport::TEncoder::eLame, "-b 64");
 }
 
 void ExpectSameAsMutagen(const std::string& path, bool ignoreFinalTerminators = false) {
   TID3v2Tag tag;
   ASSERT_EQ(tag.LoadFromFile(Utf8ToString(path), true), id3v2rSuccess);
   if (ignoreFinalTerminators) {
-    EXPECT_EQ(WithoutFinalTerminators(OurDump(tag)), WithoutFinalTerminators(MutagenDump(path)));
+    EXPECT_EQ(WithoutFinalTerminators(FrameDump(tag)), WithoutFinalTerminators(MutagenDump(path)));
   } else {
-    EXPECT_EQ(OurDump(tag), MutagenDump(path));
+    EXPECT_EQ(FrameDump(tag), MutagenDump(path));
   }
 }
 
@@ -75,9 +44,7 @@ class MutagenTags : public testing::TestWithParam<int> {};
 TEST_P(MutagenTags, ReadFrameByFrameAsMutagenReadsThem) {
   TempDir dir;
   const std::string path = MakeMp3(dir);
-  ASSERT_EQ(testsupport::RunCommand(testsupport::Python3() + " " + ShellQuote(kFramesScript) + " sample " + ShellQuote(path) +
-                                    " " + std::to_string(GetParam())),
-            0);
+  ASSERT_EQ(interop::RunFramesScript({"sample", path, std::to_string(GetParam())}), 0);
   ExpectSameAsMutagen(path);
 }
 

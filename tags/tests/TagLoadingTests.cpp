@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "ChapterFrames.h"
+#include "EncodedAudio.h"
 #include "ID3v2Tag.h"
 #include "TagBuilder.h"
 #include "TestSupport.h"
@@ -31,13 +32,7 @@ int LoadBytes(TID3v2Tag& tag, const Bytes& bytes, bool buffered = true) {
 
 // One second of a tone, MPEG-1 Layer III at 128 kbit/s without an Info frame.
 const Bytes& Mp3Audio() {
-  static const Bytes audio = [] {
-    TempDir dir;
-    const std::string mp3 = dir / "a.mp3";
-    const int rc = testsupport::RunCommand("sox -n -r 44100 -c 2 -b 16 -t wav - synth 1 sine 440 2>/dev/null | "
-                                           "lame --quiet -t -b 128 - " + testsupport::ShellQuote(mp3));
-    return rc == 0 ? testsupport::ReadFileBytes(mp3) : Bytes{};
-  }();
+  static const Bytes audio = testsupport::EncodedBytes({}, testsupport::TEncoder::eLame, "-t -b 128");
   return audio;
 }
 

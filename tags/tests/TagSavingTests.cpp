@@ -12,8 +12,10 @@
 
 #include <filesystem>
 
+#include "EncodedAudio.h"
 #include "FrameID.h"
 #include "ID3v2Tag.h"
+#include "InteropSupport.h"
 #include "TagBuilder.h"
 #include "TestSupport.h"
 #include "TextCodec.h"
@@ -30,19 +32,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kFramesScript = std::string(STELLBROOK_SOURCE_DIR) + "/tests/support/id3_frames.py";
-
 std::u16string U(const std::string& path) { return Utf8ToString(path); }
 
 // Two seconds of a tone from lame, without an Info frame.
 const Bytes& Audio() {
-  static const Bytes audio = [] {
-    TempDir dir;
-    const std::string mp3 = dir / "a.mp3";
-    testsupport::RunCommand("sox -n -r 44100 -c 2 -b 16 -t wav - synth 2 sine 330 2>/dev/null | lame --quiet -t -b 96 - " +
-                            ShellQuote(mp3));
-    return ReadFileBytes(mp3);
-  }();
+  static const Bytes audio =
+      testsupport::EncodedBytes({.Effects = "synth 2 sine 330"}, testsupport::TEncoder::eLame, "-t -b 96");
   return audio;
 }
 
@@ -73,7 +68,7 @@ std::string FileWithTag(const TempDir& dir, std::uint32_t old) {
 
 std::string Dump(const std::string& path) {
   std::string out;
-  testsupport::RunCommand(testsupport::Python3() + " " + ShellQuote(kFramesScript) + " dump " + ShellQuote(path), &out);
+  interop::RunFramesScript({"dump", path}, &out);
   return out;
 }
 
@@ -382,10 +377,10 @@ TEST_P(WrittenHere, ReadsBackInMutagenAndEyeD3FrameByFrame) {
                                "APIC encoding=1 mime='image/png' type=3 desc='Front \xc3\xa9' data=11:89504e470d0a1a0a\n"
                                "WOAR url='http://example.org/'\n";
   std::string values;
-  testsupport::RunCommand(testsupport::Python3() + " " + ShellQuote(kFramesScript) + " values " + ShellQuote(path), &values);
+  interop::RunFramesScript({"values", path}, &values);
   EXPECT_EQ(values, expected);
   std::string padding;
-  testsupport::RunCommand(testsupport::Python3() + " " + ShellQuote(kFramesScript) + " padding " + ShellQuote(path), &padding);
+  interop::RunFramesScript({"padding", path}, &padding);
   EXPECT_EQ(padding, "4096\n");
   if (testsupport::HaveTool("eyeD3")) {
     std::string out;
@@ -416,8 +411,8 @@ TEST(ToolTagsSavedUnchanged, ReadBackTheSameInTheirTools) {
     std::string command;
   };
   const std::vector<Tool> tools = {
-      {"python3", testsupport::Python3() + " " + ShellQuote(kFramesScript) + " sample %s 3"},
-      {"python3", testsupport::Python3() + " " + ShellQuote(kFramesScript) + " sample %s 4"},
+      {"python3", interop::FramesScriptCommand({"sample"}) + " %s 3"},
+      {"python3", interop::FramesScriptCommand({"sample"}) + " %s 4"},
       {"id3v2", "id3v2 -a Artist -t Title -A Album -c comment -y 2001 -T 3 %s"},
       {"eyeD3", "eyeD3 -Q --no-color -a Artist -t Title -A Album -c comment %s"},
   };

@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "EncodedAudio.h"
 #include "ID3v1Tag.h"
 #include "TagwickTestSupport.h"
 
@@ -127,13 +128,12 @@ TEST(TagwickInterop, ReadsTheTagsOfLame) {
   TAGWICK_REQUIRE_MP3();
   TempDir dir;
   const std::string wav = dir / "tone.wav";
-  ASSERT_EQ(RunCommand("sox -n -r 44100 -c 1 -b 16 " + ShellQuote(wav) + " synth 0.2 sine 330 2>&1"), 0);
+  testsupport::MakeWav(wav, {.Channels = 1, .Effects = "synth 0.2 sine 330"});
   const std::string tags = " --tt 'Lame title' --ta 'Lame artist' --tl 'Lame album' --ty 1998 --tc 'Lame comment' "
                            "--tn 5 --tg Jazz ";
   for (const std::string option : {"--id3v1-only", "--add-id3v2"}) {
     const std::string mp3 = dir / ("lame" + option + ".mp3");
-    ASSERT_EQ(RunCommand("lame --quiet -b 64 " + option + tags + ShellQuote(wav) + " " + ShellQuote(mp3) + " 2>&1"),
-              0);
+    testsupport::EncodeWav(testsupport::TEncoder::eLame, "-b 64 " + option + tags, wav, mp3);
     TID3v1Tag tag;
     ASSERT_EQ(tag.LoadFromFile(U16(mp3)), id3v1rSuccess) << option;
     EXPECT_EQ(tag.Title, u"Lame title") << option;

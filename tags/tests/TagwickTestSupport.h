@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "EncodedAudio.h"
 #include "TestSupport.h"
 
 namespace tagwicktest {
@@ -69,15 +70,8 @@ inline std::u16string U16(const std::string& ascii) { return std::u16string(asci
 // An MP3 without tags (half a second of a sine, made by sox and lame), made
 // once per test program; tests copy it before they write to it.
 inline const Bytes& PlainMp3() {
-  static const Bytes mp3 = [] {
-    testsupport::TempDir dir;
-    const std::string wav = dir / "tone.wav", mp3Name = dir / "tone.mp3";
-    const std::string command = "sox -n -r 44100 -c 1 -b 16 " + testsupport::ShellQuote(wav) +
-                                " synth 0.5 sine 440 && lame --quiet -b 64 " + testsupport::ShellQuote(wav) + " " +
-                                testsupport::ShellQuote(mp3Name);
-    if (testsupport::RunCommand(command + " 2>&1") != 0) return Bytes{};
-    return testsupport::ReadFileBytes(mp3Name);
-  }();
+  static const Bytes mp3 = testsupport::EncodedBytes({.Channels = 1, .Effects = "synth 0.5 sine 440"},
+                                                     testsupport::TEncoder::eLame, "-b 64");
   return mp3;
 }
 

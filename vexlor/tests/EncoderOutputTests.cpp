@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <regex>
 
+#include "EncodedAudio.h"
 #include "TestSupport.h"
 #include "VexlorLibrary.h"
 
 using namespace vexlortest;
+using enum testsupport::TEncoder;
 using testsupport::Bytes;
 using testsupport::HaveTool;
 using testsupport::ReadFileBytes;
@@ -27,24 +29,25 @@ struct TEncoderCase {
   const char* Name;
   int SampleRate;
   int Channels;
-  const char* Encoder;  // the command, to which the input and output names are appended
+  testsupport::TEncoder Encoder;
+  const char* Arguments;  // besides --quiet and the two file names; COVER stands for a picture file
 };
 
 const TEncoderCase kCases[] = {
-    {"LameMpeg1Cbr", 44100, 2, "lame --quiet --cbr -b 128"},
-    {"LameMpeg1Vbr", 44100, 2, "lame --quiet -V 2"},
-    {"LameMpeg1Crc", 48000, 2, "lame --quiet -p -b 160"},
-    {"LameMpeg1WithoutInfoFrame", 32000, 2, "lame --quiet -t -b 128"},
-    {"LameMpeg1WithTags", 44100, 2, "lame --quiet --add-id3v2 --tt Title --ta Artist --ti cover.png -V 4"},
-    {"LameMpeg2Cbr", 22050, 1, "lame --quiet --cbr -b 64"},
-    {"LameMpeg2Vbr", 24000, 2, "lame --quiet -V 5"},
-    {"LameMpeg2Crc", 16000, 1, "lame --quiet -p -b 32"},
-    {"LameMpeg25Cbr", 11025, 1, "lame --quiet --cbr -b 32"},
-    {"LameMpeg25Vbr", 12000, 1, "lame --quiet -V 6"},
-    {"LameMpeg25At8000", 8000, 1, "lame --quiet -b 16"},
-    {"TwolameLayer2", 44100, 2, "twolame --quiet -b 192"},
-    {"TwolameLayer2Crc", 48000, 2, "twolame --quiet -p -b 256"},
-    {"TwolameLayer2Mono", 32000, 1, "twolame --quiet -m m -b 96"},
+    {"LameMpeg1Cbr", 44100, 2, eLame, "--cbr -b 128"},
+    {"LameMpeg1Vbr", 44100, 2, eLame, "-V 2"},
+    {"LameMpeg1Crc", 48000, 2, eLame, "-p -b 160"},
+    {"LameMpeg1WithoutInfoFrame", 32000, 2, eLame, "-t -b 128"},
+    {"LameMpeg1WithTags", 44100, 2, eLame, "--add-id3v2 --tt Title --ta Artist --ti COVER -V 4"},
+    {"LameMpeg2Cbr", 22050, 1, eLame, "--cbr -b 64"},
+    {"LameMpeg2Vbr", 24000, 2, eLame, "-V 5"},
+    {"LameMpeg2Crc", 16000, 1, eLame, "-p -b 32"},
+    {"LameMpeg25Cbr", 11025, 1, eLame, "--cbr -b 32"},
+    {"LameMpeg25Vbr", 12000, 1, eLame, "-V 6"},
+    {"LameMpeg25At8000", 8000, 1, eLame, "-b 16"},
+    {"TwolameLayer2", 44100, 2, eTwolame, "-b 192"},
+    {"TwolameLayer2Crc", 48000, 2, eTwolame, "-p -b 256"},
+    {"TwolameLayer2Mono", 32000, 1, eTwolame, "-m m -b 96"},
 };
 
 struct TFramePlace {
@@ -91,18 +94,19 @@ class EncoderOutput : public testing::TestWithParam<TEncoderCase> {
       if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
     }
     const auto& c = GetParam();
-    const std::string wav = FDir / "in.wav";
-    FSource = FDir / (std::string("encoded") + (std::string(c.Encoder).starts_with("twolame") ? ".mp2" : ".mp3"));
-    const std::string sox = "sox -n -r " + std::to_string(c.SampleRate) + " -c " + std::to_string(c.Channels) + " " +
-                            ShellQuote(wav) + " synth 4 sine 200-4000 sine 300 gain -3";
-    ASSERT_EQ(RunCommand(sox + " 2>&1"), 0);
+    std::string arguments = c.Arguments;
     // A cover picture in the tag, for the encoder line that asks for one.
-    const bool withCover = std::string(c.Encoder).find("cover.png") != std::string::npos;
-    const std::string cover =
-        withCover ? "ffmpeg -v error -f lavfi -i testsrc=size=96x96 -frames:v 1 -y cover.png && " : "";
-    ASSERT_EQ(RunCommand("cd " + ShellQuote(FDir.path().string()) + " && " + cover + c.Encoder + " " +
-                         ShellQuote(wav) + " " + ShellQuote(FSource) + " 2>&1"),
-              0);
+    if (const auto at = arguments.find("COVER"); at != std::string::npos) {
+      const std::string cover = FDir / "cover.png";
+      ASSERT_EQ(RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=96x96 -frames:v 1 -y " + ShellQuote(cover) +
+                           " 2>&1"),
+                0);
+      arguments.replace(at, 5, ShellQuote(cover));
+    }
+    const testsupport::TSignal signal{.SampleRate = c.SampleRate, .Channels = c.Channels, .Bits = 0,
+                                      .Effects = "synth 4 sine 200-4000 sine 300 gain -3"};
+    FSource = testsupport::MakeEncodedFile(FDir, c.Encoder == eLame ? "encoded.mp3" : "encoded.mp2", signal, c.Encoder,
+                                           arguments);
 
     // The frames an independent reader sees, with the info frame put back.
     const auto packets = FfprobePackets(FSource);

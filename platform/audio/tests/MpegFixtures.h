@@ -10,10 +10,10 @@
 #include <cstring>
 #include <ostream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "EncodedAudio.h"
 #include "TestSupport.h"
 
 namespace mpegfixtures {
@@ -27,7 +27,7 @@ struct TStretch {
 inline const std::vector<TStretch> kTwoStretches = {{1.0, 2.0}, {4.5, 1.0}};
 inline constexpr double kTwoStretchesTotal = 6.5;
 
-enum class TEncoder { eLame, eTwolame };
+using testsupport::TEncoder;
 
 struct TFormatCase {
   const char* Name;
@@ -65,14 +65,14 @@ inline void PrintTo(const TFormatCase& c, std::ostream* os) { *os << c.Name; }
 inline std::string MakeSignal(const testsupport::TempDir& dir, const std::string& name, int rate, int channels,
                               double total, const std::vector<TStretch>& loud) {
   const std::string path = dir / name;
-  std::ostringstream command;
-  command.precision(10);
-  command << "sox -n -r " << rate << " -c " << channels << " -b 16 " << testsupport::ShellQuote(path);
+  // One synth effect per piece, the pieces joined by sox's ":" into one file.
+  std::ostringstream effects;
+  effects.precision(10);
   double at = 0;
   bool first = true;
   auto piece = [&](double seconds, double volume) {
     if (seconds <= 0) return;
-    command << (first ? "" : " :") << " synth " << seconds << " sine 440 vol " << volume;
+    effects << (first ? "" : " : ") << "synth " << seconds << " sine 440 vol " << volume;
     first = false;
   };
   for (const TStretch& s : loud) {
@@ -81,27 +81,17 @@ inline std::string MakeSignal(const testsupport::TempDir& dir, const std::string
     at = s.Start + s.Length;
   }
   piece(total - at, 0);
-  command << " 2>&1";
-  std::string output;
-  if (testsupport::RunCommand(command.str(), &output) != 0) throw std::runtime_error("sox failed: " + output);
+  testsupport::MakeWav(path, {.SampleRate = rate, .Channels = channels, .Effects = effects.str()});
   return path;
-}
-
-inline std::string Encode(const testsupport::TempDir& dir, const TFormatCase& c, const std::string& wav) {
-  const std::string out = dir / (std::string(c.Name) + (c.Encoder == TEncoder::eLame ? ".mp3" : ".mp2"));
-  const std::string tool = c.Encoder == TEncoder::eLame ? "lame" : "twolame";
-  const std::string command = tool + " --quiet " + c.Arguments + " " + testsupport::ShellQuote(wav) + " " +
-                              testsupport::ShellQuote(out) + " 2>&1";
-  std::string output;
-  if (testsupport::RunCommand(command, &output) != 0) throw std::runtime_error(tool + " failed: " + output);
-  return out;
 }
 
 // The fixture file of a case: the two-stretch signal in that format.
 inline std::string MakeCaseFile(const testsupport::TempDir& dir, const TFormatCase& c) {
   const std::string wav = MakeSignal(dir, std::string(c.Name) + ".wav", c.SampleRate, c.Channels,
                                      kTwoStretchesTotal, kTwoStretches);
-  return Encode(dir, c, wav);
+  const std::string out = dir / (std::string(c.Name) + (c.Encoder == TEncoder::eLame ? ".mp3" : ".mp2"));
+  testsupport::EncodeWav(c.Encoder, c.Arguments, wav, out);
+  return out;
 }
 
 // ffprobe's count of audio frames (packets), sample rate and channels.

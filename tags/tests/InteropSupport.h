@@ -1,0 +1,114 @@
+// Helpers for the tests that hold this library's tags against mutagen, the
+// independent ID3v2 reader and writer: running tests/support/id3_frames.py,
+// hex text both ways (the scripts print bytes and texts as hex), a tag's
+// frames in that script's dump form, and lame's MPEG frames for a tag saved
+// here to stand in front of.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <sstream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "EncodedAudio.h"
+#include "FileStream.h"
+#include "FrameID.h"
+#include "ID3v2Tag.h"
+#include "TestSupport.h"
+#include "TextCodec.h"
+
+namespace interop {
+
+using testsupport::Bytes;
+
+inline bool HaveMutagen() { return testsupport::RunPython("import mutagen", {}) == 0; }
+
+// The command that runs id3_frames.py (its usage is at its top) with the
+// arguments, each quoted for the shell.
+inline std::string FramesScriptCommand(const std::vector<std::string>& arguments) {
+  std::string command = testsupport::Python3() + " " +
+                        testsupport::ShellQuote(std::string(STELLBROOK_SOURCE_DIR) + "/tests/support/id3_frames.py");
+  for (const std::string& argument : arguments) command += " " + testsupport::ShellQuote(argument);
+  return command;
+}
+
+// Runs id3_frames.py; returns its exit status and, when asked, its output.
+inline int RunFramesScript(const std::vector<std::string>& arguments, std::string* output = nullptr) {
+  return testsupport::RunCommand(FramesScriptCommand(arguments), output);
+}
+
+// Lower-case hex, two digits a byte.
+inline std::string ToHex(std::span<const std::uint8_t> bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (std::uint8_t b : bytes) out += {digits[b >> 4], digits[b & 15]};
+  return out;
+}
+
+// The bytes that hex text stands for; "-", the scripts' mark for an empty value, stands for none.
+inline Bytes FromHex(const std::string& hex) {
+  Bytes out;
+  if (hex == "-") return out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+// The text whose UTF-8 bytes the hex stands for.
+inline std::u16string Utf8FromHex(const std::string& hex) {
+  return tags::Utf8ToString(std::span<const std::uint8_t>(FromHex(hex)));
+}
+
+// "version N" and one "<ID> <body as hex>" line per frame in the tag's order,
+// as id3_frames.py dump prints what mutagen read.
+inline std::string FrameDump(const tags::TID3v2Tag& tag) {
+  std::ostringstream out;
+  out << "version " << int(tag.MajorVersion) << "\n";
+  for (const auto& f : tag.Frames)
+    out << tags::StringToUtf8(tags::FrameIDToString(f->ID)) << " " << ToHex(f->Stream.Data()) << "\n";
+  return out.str();
+}
+
+// Trailing zero bytes of every frame line of a dump removed: id3v2, eyeD3
+// and TagLib leave out the final terminator of a text, and mutagen's
+// rendering adds it.
+inline std::string WithoutFinalTerminators(const std::string& dump) {
+  std::istringstream in(dump);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    while (line.size() > 2 && line.compare(line.size() - 2, 2, "00") == 0 && line[line.size() - 3] != ' ')
+      line.resize(line.size() - 2);
+    out += line + "\n";
+  }
+  return out;
+}
+
+// lame's MPEG frames (MPEG-1 Layer III at 128 kbit/s, with its Info frame)
+// of a mono 440 Hz tone lasting `seconds`, made once per length in a test
+// program; null when sox or lame is missing or fails.
+inline const Bytes* LameTone(double seconds) {
+  static std::map<double, Bytes> made;
+  if (const auto it = made.find(seconds); it != made.end()) return &it->second;
+  std::ostringstream effects;
+  effects << "synth " << seconds << " sine 440";
+  try {
+    return &(made[seconds] = testsupport::EncodedBytes({.Channels = 1, .Effects = effects.str()},
+                                                       testsupport::TEncoder::eLame, "-b 128"));
+  } catch (const std::runtime_error&) {
+    return nullptr;
+  }
+}
+
+// A new file holding the tag (SaveTagToStream, with `padding` bytes of
+// padding) and the audio behind it.
+inline bool SaveTagInFrontOf(tags::TID3v2Tag& tag, const Bytes& audio, const std::string& path, std::uint32_t padding) {
+  auto file = tags::TFileStream::Open(path, tags::TFileMode::fmCreate);
+  if (!file || tag.SaveTagToStream(*file, padding) != tags::id3v2rSuccess) return false;
+  file->WriteBuffer(audio.data(), static_cast<std::int64_t>(audio.size()));
+  return true;
+}
+
+}  // namespace interop
