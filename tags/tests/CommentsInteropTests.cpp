@@ -19,7 +19,9 @@
 
 using namespace tags;
 using interop::FromHex;
+using interop::ReadCase;
 using interop::Utf8FromHex;
+using interop::WriteCase;
 using testsupport::Bytes;
 
 namespace {
@@ -198,11 +200,6 @@ void ExpectSameFrame(TID3v2Tag& tag, int index, const MutagenFrame& want) {
   }
 }
 
-struct ReadCase {
-  int version;
-  int encoding;
-};
-
 class MutagenWrittenFrames : public CommentsInterop, public testing::WithParamInterface<ReadCase> {};
 
 TEST_P(MutagenWrittenFrames, ReadHereAsMutagenReadsThem) {
@@ -237,26 +234,8 @@ TEST_P(MutagenWrittenFrames, ReadHereAsMutagenReadsThem) {
   EXPECT_EQ(language, StringToLanguageID(u"deu"));
 }
 
-// mutagen writes UTF-16 with a mark (1) or Latin-1 (0) into version 2.3 and
-// all four encodings into version 2.4.
-INSTANTIATE_TEST_SUITE_P(VersionsAndEncodings, MutagenWrittenFrames,
-                         testing::Values(ReadCase{3, 0}, ReadCase{3, 1}, ReadCase{4, 0}, ReadCase{4, 1},
-                                         ReadCase{4, 2}, ReadCase{4, 3}),
-                         [](const auto& p) {
-                           return "V2" + std::to_string(p.param.version) + "Encoding" +
-                                  std::to_string(p.param.encoding);
-                         });
-
-struct WriteCase {
-  int version;
-  TID3v2TextEncoding encoding;
-  int encodingByte;
-};
-
-std::string WriteCaseName(const WriteCase& c) {
-  static const char* const kNames[] = {"Unicode", "Utf8", "Ansi"};
-  return "V2" + std::to_string(c.version) + kNames[c.encoding];
-}
+INSTANTIATE_TEST_SUITE_P(VersionsAndEncodings, MutagenWrittenFrames, testing::ValuesIn(interop::kReadCases),
+                         interop::ReadCaseName);
 
 class FramesWrittenHere : public CommentsInterop, public testing::WithParamInterface<WriteCase> {
  protected:
@@ -350,10 +329,7 @@ TEST_P(FramesWrittenHere, ReadInFfprobeWithoutComplaint) {
   EXPECT_TRUE(tags.count(u"id3v2_priv.iXML"));
 }
 
-INSTANTIATE_TEST_SUITE_P(VersionsAndEncodings, FramesWrittenHere,
-                         testing::Values(WriteCase{3, teUnicode, 1}, WriteCase{3, teUTF8, 3},
-                                         WriteCase{3, teANSI, 0}, WriteCase{4, teUnicode, 1},
-                                         WriteCase{4, teUTF8, 3}, WriteCase{4, teANSI, 0}),
-                         [](const auto& p) { return WriteCaseName(p.param); });
+INSTANTIATE_TEST_SUITE_P(VersionsAndEncodings, FramesWrittenHere, testing::ValuesIn(interop::kWriteCases),
+                         interop::WriteCaseName);
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Helpers for the tests that hold this library's tags against mutagen, the
 // independent ID3v2 reader and writer: running tests/support/id3_frames.py,
 // hex text both ways (the scripts print bytes and texts as hex), a tag's
-// frames in that script's dump form, and lame's MPEG frames for a tag saved
-// here to stand in front of.
+// frames in that script's dump form, lame's MPEG frames for a tag saved
+// here to stand in front of, and the versions and encodings both sides write.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
@@ -109,6 +111,38 @@ inline bool SaveTagInFrontOf(tags::TID3v2Tag& tag, const Bytes& audio, const std
   if (!file || tag.SaveTagToStream(*file, padding) != tags::id3v2rSuccess) return false;
   file->WriteBuffer(audio.data(), static_cast<std::int64_t>(audio.size()));
   return true;
+}
+
+// A tag that mutagen writes: its version and the encoding byte of its texts.
+struct ReadCase {
+  int version;
+  int encoding;
+};
+
+// mutagen writes UTF-16 with a mark (1) or Latin-1 (0) into version 2.3 and
+// all four encodings into version 2.4.
+inline const std::vector<ReadCase> kReadCases = {{3, 0}, {3, 1}, {4, 0}, {4, 1}, {4, 2}, {4, 3}};
+
+inline std::string ReadCaseName(const testing::TestParamInfo<ReadCase>& p) {
+  return "V2" + std::to_string(p.param.version) + "Encoding" + std::to_string(p.param.encoding);
+}
+
+// A tag written here: its version, the encoding its texts are set in, and the
+// encoding byte that stands for it in the file.
+struct WriteCase {
+  int version;
+  tags::TID3v2TextEncoding encoding;
+  int encodingByte;
+};
+
+inline const std::vector<WriteCase> kWriteCases = {
+    {3, tags::teUnicode, 1}, {3, tags::teUTF8, 3}, {3, tags::teANSI, 0},
+    {4, tags::teUnicode, 1}, {4, tags::teUTF8, 3}, {4, tags::teANSI, 0},
+};
+
+inline std::string WriteCaseName(const testing::TestParamInfo<WriteCase>& p) {
+  static const char* const kNames[] = {"Unicode", "Utf8", "Ansi"};
+  return "V2" + std::to_string(p.param.version) + kNames[p.param.encoding];
 }
 
 }  // namespace interop

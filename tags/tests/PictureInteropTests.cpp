@@ -18,7 +18,9 @@
 
 using namespace tags;
 using interop::FromHex;
+using interop::ReadCase;
 using interop::Utf8FromHex;
+using interop::WriteCase;
 using testsupport::Bytes;
 
 namespace {
@@ -135,11 +137,6 @@ class MutagenFixture : public testing::Test {
   static inline const Bytes* audio_ = nullptr;
 };
 
-struct ReadCase {
-  int version;
-  int encoding;
-};
-
 class MutagenWrittenPictures : public MutagenFixture, public testing::WithParamInterface<ReadCase> {};
 
 TEST_P(MutagenWrittenPictures, ReadBackAsMutagenReadsThem) {
@@ -204,26 +201,8 @@ TEST_P(MutagenWrittenPictures, ReadBackAsMutagenReadsThem) {
   }
 }
 
-// mutagen writes UTF-16 with a mark (1) or Latin-1 (0) into version 2.3 and
-// all four encodings into version 2.4.
-INSTANTIATE_TEST_SUITE_P(VersionsAndEncodings, MutagenWrittenPictures,
-                         testing::Values(ReadCase{3, 0}, ReadCase{3, 1}, ReadCase{4, 0}, ReadCase{4, 1},
-                                         ReadCase{4, 2}, ReadCase{4, 3}),
-                         [](const auto& p) {
-                           return "V2" + std::to_string(p.param.version) + "Encoding" +
-                                  std::to_string(p.param.encoding);
-                         });
-
-struct WriteCase {
-  int version;
-  TID3v2TextEncoding encoding;
-  int encodingByte;
-};
-
-std::string WriteCaseName(const WriteCase& c) {
-  static const char* const kNames[] = {"Unicode", "Utf8", "Ansi"};
-  return "V2" + std::to_string(c.version) + kNames[c.encoding];
-}
+INSTANTIATE_TEST_SUITE_P(VersionsAndEncodings, MutagenWrittenPictures, testing::ValuesIn(interop::kReadCases),
+                         interop::ReadCaseName);
 
 class PicturesWrittenHere : public MutagenFixture, public testing::WithParamInterface<WriteCase> {};
 
@@ -261,11 +240,8 @@ TEST_P(PicturesWrittenHere, ReadInMutagenAsTheyWereSet) {
   EXPECT_EQ(got.pictures[1].data, PictureBytes(12, 6));
 }
 
-INSTANTIATE_TEST_SUITE_P(VersionsAndEncodings, PicturesWrittenHere,
-                         testing::Values(WriteCase{3, teUnicode, 1}, WriteCase{3, teUTF8, 3},
-                                         WriteCase{3, teANSI, 0}, WriteCase{4, teUnicode, 1},
-                                         WriteCase{4, teUTF8, 3}, WriteCase{4, teANSI, 0}),
-                         [](const auto& p) { return WriteCaseName(p.param); });
+INSTANTIATE_TEST_SUITE_P(VersionsAndEncodings, PicturesWrittenHere, testing::ValuesIn(interop::kWriteCases),
+                         interop::WriteCaseName);
 
 TEST_F(MutagenFixture, RewrittenPicturesKeepTheirDataInMutagen) {
   if (!audio_) GTEST_SKIP() << "sox or lame is missing";
