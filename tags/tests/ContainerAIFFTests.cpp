@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 #include <string>
 
 #include "ContainerBuilders.h"
@@ -154,19 +153,14 @@ TEST_P(AIFFFromSox, PropertiesMatchFfprobeAndTheMutagenTagIsFound) {
   EXPECT_NEAR(tag.BitRate(), std::stod(probe["bit_rate"]) / 1000, 1.0);
 
   // mutagen's chunk parser says where it put the tag.
-  std::string out;
-  ASSERT_EQ(testsupport::RunPython("import sys\nfrom mutagen.aiff import AIFFFile\n"
-                                   "with open(sys.argv[1], 'rb') as f:\n"
-                                   "  for c in AIFFFile(f).root.subchunks():\n"
-                                   "    if c.id == 'ID3': print(c.data_offset, c.data_size)\n",
-                                   {path}, &out),
-            0);
-  std::istringstream in(out);
-  std::int64_t offset = 0, size = 0;
-  in >> offset >> size;
-  ASSERT_GT(offset, 0);
-  EXPECT_EQ(tags::FindAIFFTagChunk(*f.stream), static_cast<std::uint32_t>(size + (size & 1)));
-  EXPECT_EQ(f.stream->Position(), offset);
+  const MutagenChunk chunk = MutagenTagChunk("import sys\nfrom mutagen.aiff import AIFFFile\n"
+                                             "with open(sys.argv[1], 'rb') as f:\n"
+                                             "  for c in AIFFFile(f).root.subchunks():\n"
+                                             "    if c.id == 'ID3': print(c.data_offset, c.data_size)\n",
+                                             path);
+  ASSERT_GT(chunk.offset, 0);
+  EXPECT_EQ(tags::FindAIFFTagChunk(*f.stream), static_cast<std::uint32_t>(chunk.size + (chunk.size & 1)));
+  EXPECT_EQ(f.stream->Position(), chunk.offset);
   EXPECT_TRUE(tags::IsID3Signature(*f.stream));
 }
 

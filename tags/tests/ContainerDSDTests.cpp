@@ -338,20 +338,15 @@ TEST(DSDIFFContainer, TagWrittenByMutagenIsFound) {
   const std::string path = dir / "x.dff";
   testsupport::WriteFileBytes(path, DSDIFFFile(2, 1000));
   ASSERT_TRUE(TagWithMutagen(path, "mutagen.dsdiff.DSDIFF"));
-  std::string out;
-  ASSERT_EQ(testsupport::RunPython("import sys\nfrom mutagen.dsdiff import DSDIFFFile\n"
-                                   "with open(sys.argv[1], 'rb') as f:\n"
-                                   "  c = DSDIFFFile(f)['ID3']\n"
-                                   "  print(c.data_offset, c.data_size)\n",
-                                   {path}, &out),
-            0);
-  std::istringstream in(out);
-  std::int64_t offset = 0, size = 0;
-  in >> offset >> size;
-  ASSERT_GT(offset, 0);
+  const MutagenChunk chunk = MutagenTagChunk("import sys\nfrom mutagen.dsdiff import DSDIFFFile\n"
+                                             "with open(sys.argv[1], 'rb') as f:\n"
+                                             "  c = DSDIFFFile(f)['ID3']\n"
+                                             "  print(c.data_offset, c.data_size)\n",
+                                             path);
+  ASSERT_GT(chunk.offset, 0);
   TMemoryStream s = Stream(testsupport::ReadFileBytes(path));
-  EXPECT_EQ(FindDSDIFF(s), static_cast<std::uint32_t>(size + (size & 1)));
-  EXPECT_EQ(s.Position(), offset);
+  EXPECT_EQ(FindDSDIFF(s), static_cast<std::uint32_t>(chunk.size + (chunk.size & 1)));
+  EXPECT_EQ(s.Position(), chunk.offset);
   EXPECT_TRUE(tags::IsID3Signature(s));
   EXPECT_TRUE(tags::CheckDSDIFFStructure(s));
   TDFFInfo info;

@@ -3,6 +3,9 @@
 // container tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -60,6 +63,22 @@ inline std::string MutagenInfo(const std::string& path) {
                          "print(repr(f.info.length), f.info.sample_rate, f.info.channels)",
                          {path}, &out);
   return out;
+}
+
+// Where mutagen's own chunk parser finds the tag chunk's content; `script`
+// prints "offset size" for the file named by its first argument. Zeros when
+// the script fails (a failure of the test) or finds no tag chunk.
+struct MutagenChunk {
+  std::int64_t offset = 0;
+  std::int64_t size = 0;
+};
+inline MutagenChunk MutagenTagChunk(const std::string& script, const std::string& path) {
+  std::string out;
+  EXPECT_EQ(testsupport::RunPython(script, {path}, &out), 0) << out;
+  MutagenChunk chunk;
+  std::istringstream in(out);
+  in >> chunk.offset >> chunk.size;
+  return chunk;
 }
 
 // ffprobe's packets of the first audio stream, their bytes added up: the

@@ -386,22 +386,17 @@ TEST(WAVContainer, TagWrittenByMutagenIsFoundWhereMutagenPutsIt) {
   testsupport::MakeWav(path, {.Effects = "synth 0.2 sine 440"});
   ASSERT_TRUE(TagWithMutagen(path, "mutagen.wave.WAVE"));
   // mutagen's own chunk parser says where the tag chunk's content lies.
-  std::string out;
-  ASSERT_EQ(testsupport::RunPython("import sys\nfrom mutagen._riff import RiffFile\n"
-                                   "with open(sys.argv[1], 'rb') as f:\n"
-                                   "  for c in RiffFile(f).root.subchunks():\n"
-                                   "    if c.id.strip().lower() == 'id3': print(c.data_offset, c.data_size)\n",
-                                   {path}, &out),
-            0);
-  std::istringstream in(out);
-  std::int64_t offset = 0, size = 0;
-  in >> offset >> size;
-  ASSERT_GT(offset, 0);
+  const MutagenChunk chunk = MutagenTagChunk("import sys\nfrom mutagen._riff import RiffFile\n"
+                                             "with open(sys.argv[1], 'rb') as f:\n"
+                                             "  for c in RiffFile(f).root.subchunks():\n"
+                                             "    if c.id.strip().lower() == 'id3': print(c.data_offset, c.data_size)\n",
+                                             path);
+  ASSERT_GT(chunk.offset, 0);
 
   OpenedFile f = OpenBuffered(path);
   ASSERT_TRUE(tags::IsRIFFFile(*f.stream));
-  EXPECT_EQ(tags::FindWAVTagChunk(*f.stream), static_cast<std::uint32_t>(size + (size & 1)));
-  EXPECT_EQ(f.stream->Position(), offset);
+  EXPECT_EQ(tags::FindWAVTagChunk(*f.stream), static_cast<std::uint32_t>(chunk.size + (chunk.size & 1)));
+  EXPECT_EQ(f.stream->Position(), chunk.offset);
   EXPECT_TRUE(tags::IsID3Signature(*f.stream));
   EXPECT_TRUE(tags::CheckWAVStructure(*f.stream));
 }
