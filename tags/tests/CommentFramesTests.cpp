@@ -3,13 +3,14 @@
 // getters make of bodies, short and hostile bodies, and the lookups.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "FrameID.h"
+#include "FrameTestSupport.h"
 #include "ID3v2Tag.h"
 #include "TagBuilder.h"
 
 using namespace tags;
+using frametest::AddWithBody;
+using frametest::WrittenIntoNewFrame;
 using tagbuilder::Bytes;
 
 namespace {
@@ -17,21 +18,6 @@ namespace {
 const TLanguageID kEng = StringToLanguageID(u"eng");
 const TLanguageID kDeu = StringToLanguageID(u"deu");
 const TLanguageID kSpaces = ClearLanguageID();
-
-// The body one setter call writes into a fresh frame.
-Bytes Written(const char16_t* id, const std::function<bool(TID3v2Tag&, int)>& set) {
-  TID3v2Tag tag;
-  const int i = tag.AddFrame(id);
-  EXPECT_TRUE(set(tag, i));
-  EXPECT_EQ(tag.Frames[0]->Stream.Position(), 0);
-  return tag.Frames[0]->Stream.Data();
-}
-
-int Add(TID3v2Tag& tag, const char16_t* id, const Bytes& body) {
-  const int i = tag.AddFrame(id);
-  tag.Frames[static_cast<std::size_t>(i)]->Stream.Data() = body;
-  return i;
-}
 
 }  // namespace
 
@@ -44,10 +30,11 @@ class SetContent : public testing::TestWithParam<ContentCase> {};
 
 TEST_P(SetContent, WritesLanguageDescriptionAndTextAndReadsThemBack) {
   const auto& c = GetParam();
-  EXPECT_EQ(Written(u"COMM", [&](TID3v2Tag& t, int i) { return t.SetContent(i, u"c", kEng, u"d", c.encoding); }),
+  EXPECT_EQ(WrittenIntoNewFrame(u"COMM",
+                                [&](TID3v2Tag& t, int i) { return t.SetContent(i, u"c", kEng, u"d", c.encoding); }),
             c.body);
   TID3v2Tag tag;
-  Add(tag, u"USLT", c.body);
+  AddWithBody(tag, u"USLT", c.body);
   TLanguageID language{};
   std::u16string description;
   EXPECT_EQ(tag.GetContent(0, language, description), u"c");
@@ -65,15 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SetComment, WritesUnicode) {
-  EXPECT_EQ(Written(u"COMM", [](TID3v2Tag& t, int i) { return t.SetComment(i, u"c", kEng, u"d"); }),
+  EXPECT_EQ(WrittenIntoNewFrame(u"COMM", [](TID3v2Tag& t, int i) { return t.SetComment(i, u"c", kEng, u"d"); }),
             (Bytes{1, 'e', 'n', 'g', 0xFF, 0xFE, 'd', 0, 0, 0, 0xFF, 0xFE, 'c', 0, 0, 0}));
-  EXPECT_EQ(Written(u"USLT", [](TID3v2Tag& t, int i) { return t.SetLyrics(i, u"c", kEng, u"d"); }),
+  EXPECT_EQ(WrittenIntoNewFrame(u"USLT", [](TID3v2Tag& t, int i) { return t.SetLyrics(i, u"c", kEng, u"d"); }),
             (Bytes{1, 'e', 'n', 'g', 0xFF, 0xFE, 'd', 0, 0, 0, 0xFF, 0xFE, 'c', 0, 0, 0}));
 }
 
 TEST(SetContent, KeepsTheLanguageBytesAsGiven) {
   const TLanguageID odd{'X', 0, 0xE9};
-  EXPECT_EQ(Written(u"COMM", [&](TID3v2Tag& t, int i) { return t.SetContent(i, u"", odd, u"", teANSI); }),
+  EXPECT_EQ(WrittenIntoNewFrame(u"COMM", [&](TID3v2Tag& t, int i) { return t.SetContent(i, u"", odd, u"", teANSI); }),
             (Bytes{0, 'X', 0, 0xE9, 0, 0}));
 }
 
@@ -89,7 +76,7 @@ class GetContent : public testing::TestWithParam<ContentReadCase> {};
 TEST_P(GetContent, ReadsLanguageDescriptionAndTheFirstText) {
   const auto& c = GetParam();
   TID3v2Tag tag;
-  Add(tag, u"COMM", c.body);
+  AddWithBody(tag, u"COMM", c.body);
   TLanguageID language{};
   std::u16string description = u"stale";
   EXPECT_EQ(tag.GetComment(u"COMM", language, description), c.text);
@@ -143,9 +130,9 @@ TEST(SetLyrics, ByIDRewritesTheFirstFrameOrAppendsOne) {
 
 TEST(FindCommentByDescription, MatchesInUnicodeUpperCaseWhateverTheLanguage) {
   TID3v2Tag tag;
-  Add(tag, u"USLT", {0, 'e', 'n', 'g', 'd', 0, 'l', 0});
-  Add(tag, u"COMM", {0, 'f', 'r', 'a', 'x', 0, 'o', 0});
-  Add(tag, u"COMM", {1, 'd', 'e', 'u', 0xFF, 0xFE, 0xF6, 0, 0, 0, 0xFF, 0xFE, 'v', 0, 0, 0});  // description 'ö'
+  AddWithBody(tag, u"USLT", {0, 'e', 'n', 'g', 'd', 0, 'l', 0});
+  AddWithBody(tag, u"COMM", {0, 'f', 'r', 'a', 'x', 0, 'o', 0});
+  AddWithBody(tag, u"COMM", {1, 'd', 'e', 'u', 0xFF, 0xFE, 0xF6, 0, 0, 0, 0xFF, 0xFE, 'v', 0, 0, 0});  // description 'ö'
   TLanguageID language;
   std::u16string comment;
   EXPECT_EQ(tag.FindCommentByDescription(u"\u00d6", language, comment), 2);
@@ -158,7 +145,7 @@ TEST(FindCommentByDescription, MatchesInUnicodeUpperCaseWhateverTheLanguage) {
 
 TEST(SetCommentByDescription, RewritesTheMatchWithNewLanguageAndCallersCase) {
   TID3v2Tag tag;
-  Add(tag, u"COMM", {0, 'e', 'n', 'g', 'd', 0, 'o', 'l', 'd', 0});
+  AddWithBody(tag, u"COMM", {0, 'e', 'n', 'g', 'd', 0, 'o', 'l', 'd', 0});
   ASSERT_TRUE(tag.SetCommentByDescription(u"D", kDeu, u"x"));
   ASSERT_EQ(tag.FrameCount(), 1);
   EXPECT_EQ(tag.Frames[0]->Stream.Data(),
@@ -167,7 +154,7 @@ TEST(SetCommentByDescription, RewritesTheMatchWithNewLanguageAndCallersCase) {
 
 TEST(SetCommentByDescription, AppendsACommentWhenNoneMatches) {
   TID3v2Tag tag;
-  Add(tag, u"COMM", {0, 'e', 'n', 'g', 'd', 0, 'o', 'l', 'd', 0});
+  AddWithBody(tag, u"COMM", {0, 'e', 'n', 'g', 'd', 0, 'o', 'l', 'd', 0});
   ASSERT_TRUE(tag.SetCommentByDescription(u"other", kEng, u"x"));
   ASSERT_EQ(tag.FrameCount(), 2);
   TLanguageID language;
@@ -180,7 +167,7 @@ TEST(SetCommentByDescription, AppendsACommentWhenNoneMatches) {
 // so the terms are written FF FE first (the bytes 6F 00 6B 00 alone would
 // leave the byte order to guesswork).
 TEST(SetUSER, WritesTheTermsAsMarkedUtf16WithoutTerminator) {
-  EXPECT_EQ(Written(u"USER", [](TID3v2Tag& t, int i) { return t.SetUSER(i, kEng, u"ok"); }),
+  EXPECT_EQ(WrittenIntoNewFrame(u"USER", [](TID3v2Tag& t, int i) { return t.SetUSER(i, kEng, u"ok"); }),
             (Bytes{1, 'e', 'n', 'g', 0xFF, 0xFE, 'o', 0, 'k', 0}));
   TID3v2Tag tag;
   ASSERT_TRUE(tag.SetUSER(u"USER", kEng, u"ok \U0001F3B5"));
@@ -200,7 +187,7 @@ class GetUSER : public testing::TestWithParam<UserReadCase> {};
 
 TEST_P(GetUSER, ReadsLanguageAndTerms) {
   TID3v2Tag tag;
-  Add(tag, u"USER", GetParam().body);
+  AddWithBody(tag, u"USER", GetParam().body);
   TLanguageID language{};
   EXPECT_EQ(tag.GetUSER(0, language), GetParam().terms);
   EXPECT_EQ(language, GetParam().language);
@@ -220,9 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
 // string without one and drops the frame.
 TEST(SetGEOB, WritesMarkedUtf16StringsAndTheObject) {
   const Bytes expected{1, 'a', '/', 'b', 0, 0xFF, 0xFE, 'f', 0, 0, 0, 0xFF, 0xFE, 'd', 0, 0, 0, 1, 2};
-  EXPECT_EQ(Written(u"GEOB", [](TID3v2Tag& t, int i) { return t.SetGEOB(i, u"a/b", u"f", u"d", {1, 2}); }),
+  EXPECT_EQ(WrittenIntoNewFrame(u"GEOB", [](TID3v2Tag& t, int i) { return t.SetGEOB(i, u"a/b", u"f", u"d", {1, 2}); }),
             expected);
-  EXPECT_EQ(Written(u"GEOB", [](TID3v2Tag& t, int i) { return t.SetGEOB(i, u"", u"", u"", {}); }),
+  EXPECT_EQ(WrittenIntoNewFrame(u"GEOB", [](TID3v2Tag& t, int i) { return t.SetGEOB(i, u"", u"", u"", {}); }),
             (Bytes{1, 0, 0xFF, 0xFE, 0, 0, 0xFF, 0xFE, 0, 0}));
 }
 
@@ -249,7 +236,7 @@ class GetGEOB : public testing::TestWithParam<GeobReadCase> {};
 TEST_P(GetGEOB, ReadsTheStringsThenTheRestAsTheObject) {
   const auto& c = GetParam();
   TID3v2Tag tag;
-  Add(tag, u"GEOB", c.body);
+  AddWithBody(tag, u"GEOB", c.body);
   std::u16string mime = u"stale", file = u"stale", description = u"stale";
   EXPECT_EQ(tag.GetGEOB(0, mime, file, description), c.object);
   EXPECT_EQ(mime, c.mime);
@@ -270,11 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PrivateBodies, SettersWriteTheSpecifiedLayouts) {
-  EXPECT_EQ(Written(u"PRIV", [](TID3v2Tag& t, int i) { return t.SetiXML(i, u"a"); }),
+  EXPECT_EQ(WrittenIntoNewFrame(u"PRIV", [](TID3v2Tag& t, int i) { return t.SetiXML(i, u"a"); }),
             (Bytes{'i', 'X', 'M', 'L', 0, 'a', 0}));
-  EXPECT_EQ(Written(u"PRIV", [](TID3v2Tag& t, int i) { return t.SetXMP(i, u"a"); }),
+  EXPECT_EQ(WrittenIntoNewFrame(u"PRIV", [](TID3v2Tag& t, int i) { return t.SetXMP(i, u"a"); }),
             (Bytes{'X', 'M', 'P', 0, 'a', 0, 0}));
-  EXPECT_EQ(Written(u"PRIV", [](TID3v2Tag& t, int i) { return t.SetiXML(i, u"\u00e9"); }),
+  EXPECT_EQ(WrittenIntoNewFrame(u"PRIV", [](TID3v2Tag& t, int i) { return t.SetiXML(i, u"\u00e9"); }),
             (Bytes{'i', 'X', 'M', 'L', 0, 0xC3, 0xA9, 0}));
 }
 
@@ -296,10 +283,10 @@ TEST(PrivateBodies, ReadBackAndTellWhichTheyHold) {
 
 TEST(PrivateBodies, OwnerChecksAreExact) {
   TID3v2Tag tag;
-  Add(tag, u"PRIV", {'x', 'm', 'p', 0, 't', 0});
-  Add(tag, u"PRIV", {'i', 'X', 'M'});
-  Add(tag, u"PRIV", {'X', 'M', 'P'});
-  Add(tag, u"PRIV", {'X', 0, 'M', 'P'});
+  AddWithBody(tag, u"PRIV", {'x', 'm', 'p', 0, 't', 0});
+  AddWithBody(tag, u"PRIV", {'i', 'X', 'M'});
+  AddWithBody(tag, u"PRIV", {'X', 'M', 'P'});
+  AddWithBody(tag, u"PRIV", {'X', 0, 'M', 'P'});
   tag.AddFrame(u"PRIV");
   EXPECT_FALSE(tag.Frames[0]->IsXMP());
   EXPECT_EQ(tag.GetXMP(0), u"t") << "the getter does not look at the owner";
@@ -312,7 +299,7 @@ TEST(PrivateBodies, OwnerChecksAreExact) {
 
 TEST(PrivateBodies, ShortBodiesReadAsEmptyText) {
   TID3v2Tag tag;
-  Add(tag, u"PRIV", {'i', 'X', 'M', 'L'});
+  AddWithBody(tag, u"PRIV", {'i', 'X', 'M', 'L'});
   EXPECT_EQ(tag.GetiXML(0), u"");
   EXPECT_EQ(tag.GetXMP(0), u"");
   EXPECT_EQ(tag.GetiXML(1), u"");

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <locale>
 
 #include "DateTime.h"
+#include "FrameTestSupport.h"
 #include "ID3v2SampleCache.h"
 #include "ID3v2Tag.h"
 #include "TagBuilder.h"
@@ -18,6 +18,7 @@
 #include "Unsynchronisation.h"
 
 using namespace tags;
+using frametest::WrittenOverOldBody;
 using tagbuilder::Bytes;
 
 namespace {
@@ -32,12 +33,6 @@ struct OneFrame {
   Bytes body() { return frame().Stream.Data(); }
   TID3v2Tag tag;
 };
-
-Bytes Written(const std::function<bool(TID3v2Tag&, int)>& set) {
-  OneFrame f({0xAA, 0xBB});  // an old body that must not survive
-  EXPECT_TRUE(set(f.tag, 0));
-  return f.body();
-}
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -59,7 +54,7 @@ TEST(SEBR, SetWritesTenZeroBytesAndTheTextAndGetReadsTheNumber) {
 }
 
 TEST(SEBR, SetKeepsOnlyTheLowByteOfEachCharacter) {
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetSEBR(i, u"~\u0131"); }),
+  EXPECT_EQ(WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetSEBR(i, u"~\u0131"); }),
             Concat({Bytes(10, 0), {'~', 0x31}}));
 }
 
@@ -265,8 +260,8 @@ TEST(SampleCache, SetWithABadIndexFails) {
 // --- SEFC ----------------------------------------------------------------------
 
 TEST(SEFC, SetWritesEncodingZeroAndTheDecimalText) {
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetSEFC(i, 42); }), (Bytes{0, '4', '2'}));
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetSEFC(i, -7); }), (Bytes{0, '-', '7'}));
+  EXPECT_EQ(WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetSEFC(i, 42); }), (Bytes{0, '4', '2'}));
+  EXPECT_EQ(WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetSEFC(i, -7); }), (Bytes{0, '-', '7'}));
 }
 
 struct SEFCCase {
@@ -310,9 +305,9 @@ TEST(SEFC, MissingValueIsMinusOne) {
 // --- TLEN ----------------------------------------------------------------------
 
 TEST(TLEN, SetWritesTheMillisecondsAsTextWithoutTerminator) {
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetTLEN(i, 183000); }),
+  EXPECT_EQ(WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetTLEN(i, 183000); }),
             (Bytes{0x00, 0x31, 0x38, 0x33, 0x30, 0x30, 0x30}));
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetTLEN(i, -1); }), (Bytes{0, '-', '1'}));
+  EXPECT_EQ(WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetTLEN(i, -1); }), (Bytes{0, '-', '1'}));
 }
 
 TEST(TLEN, IdFormAppendsThenRewritesTheFirstFrame) {
@@ -356,8 +351,8 @@ TEST(AlbumColors, MissingFrameGivesFalseAndLeavesEverything) {
 // --- PCNT ----------------------------------------------------------------------
 
 TEST(PlayCount, SetWritesFourBigEndianBytes) {
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetPlayCount(i, 1); }), (Bytes{0, 0, 0, 1}));
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetPlayCount(i, 0xA1B2C3D4); }),
+  EXPECT_EQ(WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetPlayCount(i, 1); }), (Bytes{0, 0, 0, 1}));
+  EXPECT_EQ(WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetPlayCount(i, 0xA1B2C3D4); }),
             (Bytes{0xA1, 0xB2, 0xC3, 0xD4}));
 }
 
@@ -392,11 +387,12 @@ TEST(PlayCount, MissingFrameGivesZero) {
 // --- AENC ----------------------------------------------------------------------
 
 TEST(AENC, SetWritesOwnerPreviewsAndInfo) {
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetAENC(i, u"x", 1, 2, {}); }),
+  EXPECT_EQ(WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetAENC(i, u"x", 1, 2, {}); }),
             (Bytes{0x78, 0x00, 0x00, 0x01, 0x00, 0x02}));
   // The owner in the single-byte code page; what it cannot hold becomes "?".
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetAENC(i, u"\u00e9\u20ac", 0x1234, 0xFFFF, {0, 9}); }),
-            (Bytes{0xE9, '?', 0x00, 0x12, 0x34, 0xFF, 0xFF, 0, 9}));
+  EXPECT_EQ(
+      WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetAENC(i, u"\u00e9\u20ac", 0x1234, 0xFFFF, {0, 9}); }),
+      (Bytes{0xE9, '?', 0x00, 0x12, 0x34, 0xFF, 0xFF, 0, 9}));
 }
 
 TEST(AENC, GetReadsWhatSetWrote) {
@@ -468,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ID3v2 wants a byte-order mark on every UTF-16 string.
 TEST(OWNE, SetWritesTheSellerAsUtf16WithAByteOrderMark) {
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetOWNE(i, u"9.99", u"20240131", u"S\u20ac"); }),
+  EXPECT_EQ(WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetOWNE(i, u"9.99", u"20240131", u"S\u20ac"); }),
             Concat({{1}, tagbuilder::B("9.99"), {0}, tagbuilder::B("20240131"), {0xFF, 0xFE, 'S', 0, 0xAC, 0x20}}));
 }
 

@@ -3,19 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "ChapterFrames.h"
+#include "FrameTestSupport.h"
 #include "ID3v2Tag.h"
 #include "TagBuilder.h"
 
 using namespace tags;
+using frametest::AddWithBody;
 using tagbuilder::Bytes;
 
 namespace {
-
-int AddWithBody(TID3v2Frames& list, const std::u16string& id, const Bytes& body) {
-  const int i = list.AddFrame(id);
-  list.Frames[static_cast<std::size_t>(i)]->Stream.Data() = body;
-  return i;
-}
 
 Bytes Body(const TID3v2Frame& f) { return f.Stream.Data(); }
 

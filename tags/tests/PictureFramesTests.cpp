@@ -6,6 +6,7 @@
 
 #include "FileStream.h"
 #include "FrameBody.h"
+#include "FrameTestSupport.h"
 #include "ID3v2Tag.h"
 #include "MemoryStream.h"
 #include "TagBuilder.h"
@@ -14,6 +15,7 @@
 #include "Unsynchronisation.h"
 
 using namespace tags;
+using frametest::AddWithBody;
 using tagbuilder::Append;
 using tagbuilder::B;
 using tagbuilder::Bytes;
@@ -31,12 +33,6 @@ Bytes ApicBody(std::uint8_t encoding, std::string_view mime, std::uint8_t type, 
   Append(body, description);
   Append(body, data);
   return body;
-}
-
-int AddWithBody(TID3v2Frames& list, const std::u16string& id, const Bytes& body) {
-  const int i = list.AddFrame(id);
-  list.Frames[static_cast<std::size_t>(i)]->Stream.Data() = body;
-  return i;
 }
 
 struct Picture {

@@ -3,29 +3,17 @@
 // by e-mail and by owner.
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "FrameTestSupport.h"
 #include "ID3v2Tag.h"
 #include "TagBuilder.h"
 
 using namespace tags;
+using frametest::AddWithBody;
+using frametest::WrittenOverOldBody;
 using tagbuilder::B;
 using tagbuilder::Bytes;
 
 namespace {
-
-TID3v2Frame& Add(TID3v2Tag& tag, const char16_t* id, const Bytes& body) {
-  tag.AddFrame(id);
-  tag.Frames.back()->Stream.Data() = body;
-  return *tag.Frames.back();
-}
-
-Bytes Written(const std::function<bool(TID3v2Tag&, int)>& set) {
-  TID3v2Tag tag;
-  Add(tag, u"XXXX", {0xAA, 0xBB});  // an old body that must not survive
-  EXPECT_TRUE(set(tag, 0));
-  return tag.Frames[0]->Stream.Data();
-}
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -38,15 +26,15 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 // --- POPM ----------------------------------------------------------------------
 
 TEST(Popularimeter, SetLeavesOutACounterOfZero) {
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetPopularimeter(i, u"x", 255, 0); }),
+  EXPECT_EQ(WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetPopularimeter(i, u"x", 255, 0); }),
             (Bytes{0x78, 0x00, 0xFF}));
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetPopularimeter(i, u"x", 255, 258); }),
+  EXPECT_EQ(WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetPopularimeter(i, u"x", 255, 258); }),
             (Bytes{0x78, 0x00, 0xFF, 0x00, 0x00, 0x01, 0x02}));
 }
 
 TEST(Popularimeter, SetLeavesTheBodyPositionAtTheEnd) {
   TID3v2Tag tag;
-  Add(tag, u"POPM", {});
+  AddWithBody(tag, u"POPM", {});
   ASSERT_TRUE(tag.SetPopularimeter(0, u"a@b.c", 1, 2));
   EXPECT_EQ(tag.Frames[0]->Stream.Position(), 11);
   EXPECT_FALSE(tag.SetPopularimeter(1, u"a@b.c", 1, 2));
@@ -63,7 +51,7 @@ class PopularimeterBody : public testing::TestWithParam<PopmCase> {};
 
 TEST_P(PopularimeterBody, ReadsEmailRatingAndCounter) {
   TID3v2Tag tag;
-  Add(tag, u"POPM", GetParam().body);
+  AddWithBody(tag, u"POPM", GetParam().body);
   std::u16string email = u"old";
   std::uint8_t rating = 9;
   std::uint32_t counter = 9;
@@ -87,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Popularimeter, EmptyBodyOrBadIndexGivesFalseAndEmptyValues) {
   TID3v2Tag tag;
-  Add(tag, u"POPM", {});
+  AddWithBody(tag, u"POPM", {});
   std::u16string email = u"old";
   std::uint8_t rating = 9;
   std::uint32_t counter = 9;
@@ -99,9 +87,9 @@ TEST(Popularimeter, EmptyBodyOrBadIndexGivesFalseAndEmptyValues) {
 
 TEST(Popularimeter, FindComparesTheEmailExactlyAndOnlyInPOPMFrames) {
   TID3v2Tag tag;
-  Add(tag, u"XXXX", {'x', 0, 5, 1});
-  Add(tag, u"POPM", {'x', 0, 200, 0, 0, 0, 3});
-  Add(tag, u"POPM", {'y', 0, 100});
+  AddWithBody(tag, u"XXXX", {'x', 0, 5, 1});
+  AddWithBody(tag, u"POPM", {'x', 0, 200, 0, 0, 0, 3});
+  AddWithBody(tag, u"POPM", {'y', 0, 100});
   std::uint8_t rating = 9;
   std::uint32_t counter = 9;
   EXPECT_EQ(tag.FindPopularimeter(u"X", rating, counter), -1);
@@ -116,8 +104,8 @@ TEST(Popularimeter, FindComparesTheEmailExactlyAndOnlyInPOPMFrames) {
 
 TEST(Popularimeter, SetByEmailRewritesTheMatchingFrameOrAppendsOne) {
   TID3v2Tag tag;
-  Add(tag, u"POPM", {'a', 0, 1});
-  Add(tag, u"POPM", {'b', 0, 2});
+  AddWithBody(tag, u"POPM", {'a', 0, 1});
+  AddWithBody(tag, u"POPM", {'b', 0, 2});
   ASSERT_TRUE(tag.SetPopularimeterByEmail(u"b", 50, 6));
   EXPECT_EQ(tag.Frames[1]->Stream.Data(), (Bytes{'b', 0, 50, 0, 0, 0, 6}));
   ASSERT_TRUE(tag.SetPopularimeterByEmail(u"B", 60, 0));
@@ -139,7 +127,7 @@ TEST(UFID, SetWritesOwnerTerminatorAndIdentifier) {
 
 TEST(UFID, GetLeavesOutZeroBytesThatGetUFIDBytesKeeps) {
   TID3v2Tag tag;
-  Add(tag, u"UFID", {'o', 0, 0x41, 0x00, 0x42});
+  AddWithBody(tag, u"UFID", {'o', 0, 0x41, 0x00, 0x42});
   std::u16string owner;
   EXPECT_EQ(tag.GetUFID(0, owner), u"AB");
   EXPECT_EQ(tag.GetUFIDBytes(0, owner), (Bytes{0x41, 0x00, 0x42}));
@@ -148,7 +136,7 @@ TEST(UFID, GetLeavesOutZeroBytesThatGetUFIDBytesKeeps) {
 
 TEST(UFID, BodyOfOnlyTheOwnerHasNoIdentifier) {
   TID3v2Tag tag;
-  Add(tag, u"UFID", {'o', 'w', 'n'});
+  AddWithBody(tag, u"UFID", {'o', 'w', 'n'});
   std::u16string owner;
   EXPECT_TRUE(tag.GetUFIDBytes(0, owner).empty());
   EXPECT_EQ(owner, u"own");
@@ -156,7 +144,7 @@ TEST(UFID, BodyOfOnlyTheOwnerHasNoIdentifier) {
 
 TEST(UFID, MissingFrameGivesEmptyValues) {
   TID3v2Tag tag;
-  Add(tag, u"UFID", {});
+  AddWithBody(tag, u"UFID", {});
   std::u16string owner = u"old";
   EXPECT_EQ(tag.GetUFID(0, owner), u"");
   EXPECT_EQ(owner, u"");
@@ -171,9 +159,9 @@ TEST(UFID, MissingFrameGivesEmptyValues) {
 
 TEST(UFID, FindComparesOwnersInUpperCase) {
   TID3v2Tag tag;
-  Add(tag, u"XXXX", {'O', 'W', 'N', 'E', 'R', 0, '0'});
-  Add(tag, u"UFID", {'O', 'w', 'n', 'e', 'r', 0, '1'});
-  Add(tag, u"UFID", {0xFF, 0, '2'});  // y with diaeresis
+  AddWithBody(tag, u"XXXX", {'O', 'W', 'N', 'E', 'R', 0, '0'});
+  AddWithBody(tag, u"UFID", {'O', 'w', 'n', 'e', 'r', 0, '1'});
+  AddWithBody(tag, u"UFID", {0xFF, 0, '2'});  // y with diaeresis
   std::u16string identifier = u"old";
   EXPECT_EQ(tag.FindUFIDByOwnerIdentifier(u"OWNER", identifier), 1);
   EXPECT_EQ(identifier, u"1");
@@ -186,7 +174,7 @@ TEST(UFID, FindComparesOwnersInUpperCase) {
 
 TEST(UFID, SetByOwnerRewritesTheMatchWithTheCallersOwner) {
   TID3v2Tag tag;
-  Add(tag, u"UFID", {'O', 'w', 'n', 'e', 'r', 0, '1'});
+  AddWithBody(tag, u"UFID", {'O', 'w', 'n', 'e', 'r', 0, '1'});
   ASSERT_TRUE(tag.SetUFIDByOwnerIdentifier(u"OWNER", u"id"));
   ASSERT_EQ(tag.FrameCount(), 1);
   EXPECT_EQ(tag.Frames[0]->Stream.Data(), Concat({B("OWNER"), {0}, B("id")}));
@@ -210,7 +198,7 @@ TEST(ListFrame, SetWritesNamesAndValuesSplitAtTheFirstEqualsSign) {
 }
 
 TEST(ListFrame, LineWithoutEqualsSignWritesAnEmptyPair) {
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetListFrame(i, {u"a=b", u"solo"}, teANSI); }),
+  EXPECT_EQ(WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetListFrame(i, {u"a=b", u"solo"}, teANSI); }),
             (Bytes{0, 'a', 0, 'b', 0, 0, 0}));
 }
 
@@ -224,10 +212,10 @@ class ListFrameEncoding : public testing::TestWithParam<ListWriteCase> {};
 // Every UTF-16 string carries its own byte-order mark, as ID3v2 asks.
 TEST_P(ListFrameEncoding, WritesEachStringInTheEncoding) {
   const TStrings lines{u"\u00e9=\u20ac", u"=x"};
-  EXPECT_EQ(Written([&](TID3v2Tag& t, int i) { return t.SetListFrame(i, lines, GetParam().encoding); }),
+  EXPECT_EQ(WrittenOverOldBody([&](TID3v2Tag& t, int i) { return t.SetListFrame(i, lines, GetParam().encoding); }),
             GetParam().body);
   TID3v2Tag tag;
-  Add(tag, u"TMCL", GetParam().body);
+  AddWithBody(tag, u"TMCL", GetParam().body);
   TStrings back;
   ASSERT_TRUE(tag.GetListFrame(0, back));
   EXPECT_EQ(back, GetParam().encoding == teANSI ? (TStrings{u"\u00e9=?", u"=x"}) : lines);
@@ -252,7 +240,7 @@ class ListFrameText : public testing::TestWithParam<ListReadCase> {};
 
 TEST_P(ListFrameText, JoinsPairsWithEqualsSignsAndLineBreaks) {
   TID3v2Tag tag;
-  Add(tag, u"TIPL", GetParam().body);
+  AddWithBody(tag, u"TIPL", GetParam().body);
   EXPECT_EQ(tag.GetListFrameText(0), GetParam().text);
 }
 
@@ -273,13 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ListFrame, TrimmingFollowsTheTagSetting) {
   TID3v2Tag tag;
   tag.TrimText = false;
-  Add(tag, u"TIPL", {0, ' ', 'a', 0, 'b', ' ', 0});
+  AddWithBody(tag, u"TIPL", {0, ' ', 'a', 0, 'b', ' ', 0});
   EXPECT_EQ(tag.GetListFrameText(0), u" a=b ");
 }
 
 TEST(ListFrame, MissingFrameOrEmptyBodyGivesAnEmptyList) {
   TID3v2Tag tag;
-  Add(tag, u"TIPL", {});
+  AddWithBody(tag, u"TIPL", {});
   TStrings list{u"old"};
   EXPECT_FALSE(tag.GetListFrame(0, list));
   EXPECT_TRUE(list.empty());
@@ -292,5 +280,5 @@ TEST(ListFrame, MissingFrameOrEmptyBodyGivesAnEmptyList) {
 }
 
 TEST(ListFrame, EmptyListLeavesOnlyTheEncodingByte) {
-  EXPECT_EQ(Written([](TID3v2Tag& t, int i) { return t.SetListFrame(i, {}, teUnicode); }), (Bytes{1}));
+  EXPECT_EQ(WrittenOverOldBody([](TID3v2Tag& t, int i) { return t.SetListFrame(i, {}, teUnicode); }), (Bytes{1}));
 }

@@ -3,31 +3,18 @@
 // description with their three ways of comparing.
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "FrameTestSupport.h"
 #include "ID3v2Tag.h"
 #include "TagBuilder.h"
 
 using namespace tags;
+using frametest::AddWithBody;
 using tagbuilder::Bytes;
 
 namespace {
 
-// The body one setter call writes into a fresh frame.
-Bytes Written(const std::function<bool(TID3v2Tag&, int)>& set) {
-  TID3v2Tag tag;
-  const int i = tag.AddFrame(u"TXXX");
-  EXPECT_TRUE(set(tag, i));
-  EXPECT_EQ(tag.Frames[0]->Stream.Position(), 0);
-  return tag.Frames[0]->Stream.Data();
-}
-
-// Appends a frame with that ID and body; returns its index.
-int Add(TID3v2Tag& tag, const char16_t* id, const Bytes& body) {
-  const int i = tag.AddFrame(id);
-  tag.Frames[static_cast<std::size_t>(i)]->Stream.Data() = body;
-  return i;
-}
+// The body one setter call writes into a fresh TXXX frame.
+Bytes Written(const frametest::TSetter& set) { return frametest::WrittenIntoNewFrame(u"TXXX", set); }
 
 // A TXXX body in encoding 0: description, then the values, each terminated.
 Bytes Txxx(std::string_view description, std::initializer_list<std::string_view> values) {
@@ -55,7 +42,7 @@ TEST_P(SetUserDefinedText, WritesDescriptionAndValueAndReadsThemBack) {
   EXPECT_EQ(Written([&](TID3v2Tag& t, int i) { return t.SetUserDefinedTextInformation(i, u"k", u"v", c.encoding); }),
             c.body);
   TID3v2Tag tag;
-  const int i = Add(tag, u"TXXX", c.body);
+  const int i = AddWithBody(tag, u"TXXX", c.body);
   std::u16string description;
   EXPECT_EQ(tag.GetUserDefinedTextInformation(i, description), u"v");
   EXPECT_EQ(description, u"k");
@@ -82,7 +69,7 @@ TEST_P(SetUserDefinedTextMultiple, TerminatesEveryLineAndReadsTheLinesBack) {
             }),
             c.body);
   TID3v2Tag tag;
-  Add(tag, u"TXXX", c.body);
+  AddWithBody(tag, u"TXXX", c.body);
   std::u16string description;
   TStrings lines{u"stale"};
   EXPECT_EQ(tag.GetUserDefinedTextInformationMultiple(u"TXXX", description, lines), !c.lines.empty());
@@ -112,7 +99,7 @@ class GetUserDefinedText : public testing::TestWithParam<UserTextReadCase> {};
 TEST_P(GetUserDefinedText, ReadsTheDescriptionAndJoinsTheValues) {
   const auto& c = GetParam();
   TID3v2Tag tag;
-  Add(tag, u"TXXX", c.body);
+  AddWithBody(tag, u"TXXX", c.body);
   std::u16string description = u"stale";
   EXPECT_EQ(tag.GetUserDefinedTextInformation(0, description), c.values);
   EXPECT_EQ(description, c.description);
@@ -138,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GetUserDefinedText, TrimsTheValuesOnlyWhenAsked) {
   TID3v2Tag tag;
   tag.TrimText = false;
-  Add(tag, u"TXXX", {0, 'k', 0, ' ', 'v', ' '});
+  AddWithBody(tag, u"TXXX", {0, 'k', 0, ' ', 'v', ' '});
   std::u16string description;
   EXPECT_EQ(tag.GetUserDefinedTextInformation(0, description), u" v ");
 }
@@ -185,9 +172,9 @@ TEST(DescriptionMatching, DiffersByOperation) {
 
 TEST(FindTXXXByDescription, TakesTheFirstMatchAndEmptiesTextWhenNoneMatches) {
   TID3v2Tag tag;
-  Add(tag, u"TXXX", Txxx("other", {"0"}));
-  Add(tag, u"TXXX", Txxx("Mood", {" one ", "two"}));
-  Add(tag, u"TXXX", Txxx("MOOD", {"three"}));
+  AddWithBody(tag, u"TXXX", Txxx("other", {"0"}));
+  AddWithBody(tag, u"TXXX", Txxx("Mood", {" one ", "two"}));
+  AddWithBody(tag, u"TXXX", Txxx("MOOD", {"three"}));
   std::u16string text;
   EXPECT_EQ(tag.FindTXXXByDescription(u"mood", text), 1);
   EXPECT_EQ(text, u"one \r\ntwo") << "the value text trimmed at both ends";
@@ -202,15 +189,15 @@ TEST(FindTXXXByDescription, TakesTheFirstMatchAndEmptiesTextWhenNoneMatches) {
 
 TEST(FindTXXXByDescription, LooksAtTXXXFramesOnly) {
   TID3v2Tag tag;
-  Add(tag, u"TXX", Txxx("Mood", {"v22"}));
-  Add(tag, u"WXXX", Txxx("Mood", {"url"}));
+  AddWithBody(tag, u"TXX", Txxx("Mood", {"v22"}));
+  AddWithBody(tag, u"WXXX", Txxx("Mood", {"url"}));
   std::u16string text;
   EXPECT_EQ(tag.FindTXXXByDescription(u"Mood", text), -1);
 }
 
 TEST(SetTXXXByDescription, RewritesTheMatchWithTheCallersDescription) {
   TID3v2Tag tag;
-  Add(tag, u"TXXX", Txxx("MOOD", {"old", "older"}));
+  AddWithBody(tag, u"TXXX", Txxx("MOOD", {"old", "older"}));
   ASSERT_TRUE(tag.SetTXXXByDescription(u"Mood", u"new", teANSI));
   ASSERT_EQ(tag.FrameCount(), 1);
   EXPECT_EQ(tag.Frames[0]->Stream.Data(), (Bytes{0, 'M', 'o', 'o', 'd', 0, 'n', 'e', 'w'}));
@@ -223,7 +210,7 @@ TEST(SetTXXXByDescription, RewritesTheMatchWithTheCallersDescription) {
 TEST(SetTXXXByDescription, AppendsATXXXWhenNoneMatches) {
   TID3v2Tag tag;
   tag.AddFrame(u"TIT2");
-  Add(tag, u"TXXX", Txxx("Other", {"o"}));
+  AddWithBody(tag, u"TXXX", Txxx("Other", {"o"}));
   ASSERT_TRUE(tag.SetTXXXByDescription(u"Mood", u"v", teUTF8));
   ASSERT_EQ(tag.FrameCount(), 3);
   EXPECT_EQ(tag.FrameExists(u"TXXX"), 1);
@@ -252,7 +239,7 @@ TEST(SetUserDefinedText, ByIDRewritesTheFirstFrameOrAppendsOne) {
 
 TEST(SetUserDefinedText, ReplacesACompressedBodyWithAPlainOne) {
   TID3v2Tag tag;
-  const int i = Add(tag, u"TXXX", {0x78, 0x9C, 1, 2, 3});
+  const int i = AddWithBody(tag, u"TXXX", {0x78, 0x9C, 1, 2, 3});
   tag.Frames[0]->Compressed = true;
   tag.Frames[0]->DataLengthIndicator = true;
   ASSERT_TRUE(tag.SetTXXX(i, u"k", u"v", teANSI));
@@ -263,9 +250,9 @@ TEST(SetUserDefinedText, ReplacesACompressedBodyWithAPlainOne) {
 
 TEST(FindCustomFrame, ComparesExactlyInFramesOfTheGivenID) {
   TID3v2Tag tag;
-  Add(tag, u"TXXX", Txxx("MOOD", {"v"}));
-  Add(tag, u"TXXX", Txxx("Mood", {"w"}));
-  Add(tag, u"SEBR", {1, 0xFF, 0xFE, 'M', 0, 0, 0, 'x', 0});
+  AddWithBody(tag, u"TXXX", Txxx("MOOD", {"v"}));
+  AddWithBody(tag, u"TXXX", Txxx("Mood", {"w"}));
+  AddWithBody(tag, u"SEBR", {1, 0xFF, 0xFE, 'M', 0, 0, 0, 'x', 0});
   EXPECT_EQ(tag.FindCustomFrame(u"TXXX", u"Mood"), 1);
   EXPECT_EQ(tag.FindCustomFrame(u"TXXX", u"mood"), -1);
   EXPECT_EQ(tag.FindCustomFrame(u"SEBR", u"M"), 2);
@@ -285,7 +272,7 @@ TEST_P(SetUserDefinedURL, WritesDescriptionAndURLAndReadsThemBack) {
   EXPECT_EQ(Written([&](TID3v2Tag& t, int i) { return t.SetUserDefinedURLLink(i, u"a/b", u"d", c.encoding); }),
             c.body);
   TID3v2Tag tag;
-  Add(tag, u"WXXX", c.body);
+  AddWithBody(tag, u"WXXX", c.body);
   std::u16string description;
   EXPECT_EQ(tag.GetUserDefinedURLLink(u"WXXX", description), u"a/b");
   EXPECT_EQ(description, u"d");
@@ -309,7 +296,7 @@ TEST(GetUserDefinedURL, ReadsTheURLOneBytePerCharacter) {
 
 TEST(GetUserDefinedURL, TakesTheDescriptionsOwnByteOrderAndNoTrimming) {
   TID3v2Tag tag;
-  Add(tag, u"WXXX", {1, 0xFE, 0xFF, 0, 'd', 0, 0, ' ', 'u', ' ', 0, 'j', 'u', 'n', 'k'});
+  AddWithBody(tag, u"WXXX", {1, 0xFE, 0xFF, 0, 'd', 0, 0, ' ', 'u', ' ', 0, 'j', 'u', 'n', 'k'});
   std::u16string description;
   EXPECT_EQ(tag.GetUserDefinedURLLink(0, description), u" u ");
   EXPECT_EQ(description, u"d");
@@ -329,8 +316,8 @@ TEST(GetUserDefinedURL, GivesEmptyValuesForBadIndexMissingFrameAndEmptyBody) {
 
 TEST(FindUserDefinedURL, MatchesTheDescriptionExactly) {
   TID3v2Tag tag;
-  Add(tag, u"TXXX", Txxx("shop", {"not a link"}));
-  Add(tag, u"WXXX", {0, 'S', 'h', 'o', 'p', 0, 'h', 't', 't', 'p', ':', '/', '/', 'x'});
+  AddWithBody(tag, u"TXXX", Txxx("shop", {"not a link"}));
+  AddWithBody(tag, u"WXXX", {0, 'S', 'h', 'o', 'p', 0, 'h', 't', 't', 'p', ':', '/', '/', 'x'});
   std::u16string url = u"stale";
   EXPECT_EQ(tag.FindUserDefinedURLLinkByDescription(u"shop", url), -1);
   EXPECT_EQ(url, u"");
@@ -340,7 +327,7 @@ TEST(FindUserDefinedURL, MatchesTheDescriptionExactly) {
 
 TEST(SetUserDefinedURLByDescription, RewritesAnExactMatchOrAppends) {
   TID3v2Tag tag;
-  Add(tag, u"WXXX", {0, 'S', 'h', 'o', 'p', 0, 'o', 'l', 'd'});
+  AddWithBody(tag, u"WXXX", {0, 'S', 'h', 'o', 'p', 0, 'o', 'l', 'd'});
   ASSERT_TRUE(tag.SetUserDefinedURLLinkByDescription(u"Shop", u"new", teANSI));
   ASSERT_EQ(tag.FrameCount(), 1);
   EXPECT_EQ(tag.Frames[0]->Stream.Data(), (Bytes{0, 'S', 'h', 'o', 'p', 0, 'n', 'e', 'w', 0}));
