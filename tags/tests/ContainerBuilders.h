@@ -12,6 +12,7 @@
 
 #include "ExtendedX87.h"
 #include "MemoryStream.h"
+#include "TestSupport.h"
 
 namespace containertest {
 
@@ -57,11 +58,7 @@ class ByteWriter {
   Bytes b_;
 };
 
-inline Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using testsupport::Concat;
 
 // A chunk with the size field that the content gives (or the one given),
 // and the pad byte behind odd content.

@@ -20,6 +20,7 @@
 using namespace tags;
 using frametest::WrittenOverOldBody;
 using tagbuilder::Bytes;
+using testsupport::Concat;
 
 namespace {
 
@@ -33,12 +34,6 @@ struct OneFrame {
   Bytes body() { return frame().Stream.Data(); }
   TID3v2Tag tag;
 };
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 }  // namespace
 

@@ -11,13 +11,14 @@
 
 #include "AudioMeasurement.h"
 #include "Stream.h"
+#include "TestSupport.h"
 
 namespace mpegbuilder {
 
 using Bytes = std::vector<std::uint8_t>;
 
 inline Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
-inline void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+using testsupport::Append;
 inline void PutBE32(Bytes& out, std::size_t at, std::uint32_t v) {
   out[at] = std::uint8_t(v >> 24), out[at + 1] = std::uint8_t(v >> 16), out[at + 2] = std::uint8_t(v >> 8),
   out[at + 3] = std::uint8_t(v);

@@ -6,22 +6,14 @@
 #include "FrameTestSupport.h"
 #include "ID3v2Tag.h"
 #include "TagBuilder.h"
+#include "TestSupport.h"
 
 using namespace tags;
 using frametest::AddWithBody;
 using frametest::WrittenOverOldBody;
 using tagbuilder::B;
 using tagbuilder::Bytes;
-
-namespace {
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-}  // namespace
+using testsupport::Concat;
 
 // --- POPM ----------------------------------------------------------------------
 

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
+
 namespace tagbuilder {
 
 using Bytes = std::vector<std::uint8_t>;
 
 inline Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-inline void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+using testsupport::Append;
 
 inline Bytes Syncsafe(std::uint32_t v) {
   return {std::uint8_t(v >> 21 & 0x7F), std::uint8_t(v >> 14 & 0x7F), std::uint8_t(v >> 7 & 0x7F), std::uint8_t(v & 0x7F)};

@@ -20,11 +20,7 @@ using testsupport::Bytes;
 
 inline Bytes Ascii(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-inline Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using testsupport::Concat;
 
 // The fields of an ID3v1 tag as raw bytes; a field longer than its slot fills
 // it with no terminating zero. A track number makes the 1.1 form (28-byte comment).

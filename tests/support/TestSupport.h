@@ -1,6 +1,7 @@
 // Small helpers shared by the project's tests: temporary folders, whole-file
-// reads and writes, and running the outside tools (lame, sox, ffprobe,
-// mutagen ...) that make fixtures and serve as independent readers.
+// reads and writes, byte strings joined for hand-built fixtures, and running
+// the outside tools (lame, sox, ffprobe, mutagen ...) that make fixtures and
+// serve as independent readers.
 #pragma once
 
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -57,6 +59,14 @@ inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+inline void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+inline Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) Append(out, p);
+  return out;
 }
 
 inline std::string ShellQuote(const std::string& s) {

@@ -21,11 +21,7 @@ inline constexpr std::uint32_t kMpeg1L3_128k_44100 = 0xFFFB9000;         // 128*
 inline constexpr std::uint32_t kMpeg1L3_128k_44100_Pad = 0xFFFB9200;     // 417 + 1 = 418
 inline constexpr std::size_t kMpeg1L3_128k_44100_Length = 417;
 
-inline Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using testsupport::Concat;
 
 // Body bytes 1..0xFD: never 0xFF, never 0, different for every seed.
 inline std::uint8_t BodyByte(std::uint32_t seed, std::size_t i) {
