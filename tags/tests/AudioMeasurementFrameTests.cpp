@@ -463,27 +463,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ReadVBRHeader, SubtractsDelayAndPaddingOnlyWithALAMEExtension) {
-  // The same 27 bytes behind an encoder string that is not LAME's: they are
-  // no delay and padding, and the play time is the whole frame count.
-  for (const char* encoder : {"Xing VBR ", "", "GOGO1.00 "}) {
+  // 5000 frames, and behind the encoder string the 27 bytes of a LAME
+  // extension with 576 + 1000 samples of delay and padding.
+  auto measure = [](const char* encoder, TID3v2Tag& tag) {
     Xing x;
     x.frames = 5000;
     x.encoder = encoder;
     x.lame = LameWithDelayBytes(0x24, 0x03, 0xE8);
     TMemoryStream stream(XingStream(x));
+    return Measure(tag, stream);
+  };
+  // Behind an encoder string that is not LAME's the same bytes are no delay
+  // and padding, and the play time is the whole frame count.
+  for (const char* encoder : {"Xing VBR ", "", "GOGO1.00 "}) {
     TID3v2Tag tag;
-    ASSERT_TRUE(Measure(tag, stream));
+    ASSERT_TRUE(measure(encoder, tag));
     EXPECT_EQ(tag.PlayTime(), 5000.0 * 1152 / 44100) << encoder;
     EXPECT_EQ(tag.SampleCount(), 5000 * 1152) << encoder;
   }
   for (const char* encoder : {"LAME3.99r", "L3.99r   ", "Lavf59.27", "Lavc59.37"}) {
-    Xing x;
-    x.frames = 5000;
-    x.encoder = encoder;
-    x.lame = LameWithDelayBytes(0x24, 0x03, 0xE8);
-    TMemoryStream stream(XingStream(x));
     TID3v2Tag tag;
-    ASSERT_TRUE(Measure(tag, stream));
+    ASSERT_TRUE(measure(encoder, tag));
     EXPECT_EQ(tag.SampleCount(), 5000 * 1152 - 1576) << encoder;
   }
 }
