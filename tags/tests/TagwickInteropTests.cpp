@@ -21,12 +21,6 @@ using testsupport::WriteFileBytes;
 
 namespace {
 
-std::string CopyMp3(const TempDir& dir, const std::string& base = "song.mp3") {
-  const std::string name = dir / base;
-  WriteFileBytes(name, PlainMp3());
-  return name;
-}
-
 // Prints the ID3v1 tag at the end of a file as mutagen's ID3v1 parser sees it,
 // one "frame=text" line each, sorted.
 const char* const kMutagenID3v1Dump = R"(

@@ -19,13 +19,6 @@ Bytes Audio() { return Bytes(700, 0x55); }
 
 Bytes Block(const std::string& title = "Title") { return ID3v1Block({title, "Artist", "", "", "", 1, 17}); }
 
-// A copy of the plain MP3 fixture, to write to.
-std::string CopyMp3(const TempDir& dir, const Bytes& tail = {}) {
-  const std::string name = dir / "song.mp3";
-  WriteFileBytes(name, Concat({PlainMp3(), tail}));
-  return name;
-}
-
 // --- Reading ---
 
 TEST(Lyrics3Load, ReadsFieldsFlagsAndSize) {
@@ -199,7 +192,8 @@ TEST(Lyrics3Save, SavingAgainReplacesTheOldTagsInsteadOfAddingMore) {
   TAGWICK_REQUIRE_MP3();
   TempDir dir;
   // Another writer's tags at the end: lyrics, then ID3v1.
-  const std::string name = CopyMp3(dir, Concat({Lyrics3Tag({{"IND", "010"}, {"LYR", "old"}}), Block("Old")}));
+  const std::string name =
+      CopyMp3(dir, "song.mp3", Concat({Lyrics3Tag({{"IND", "010"}, {"LYR", "old"}}), Block("Old")}));
   TID3v1Tag tag;
   ASSERT_EQ(tag.LoadFromFile(U16(name)), id3v1rSuccess);
   EXPECT_TRUE(tag.LyricsHasTimeStamp);
@@ -314,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Lyrics3Strip, StripsBothTagsFromAnMp3) {
   TAGWICK_REQUIRE_MP3();
   TempDir dir;
-  const std::string name = CopyMp3(dir, Concat({Lyrics3Tag({{"IND", "100"}, {"LYR", "words"}}), Block()}));
+  const std::string name =
+      CopyMp3(dir, "song.mp3", Concat({Lyrics3Tag({{"IND", "100"}, {"LYR", "words"}}), Block()}));
   ASSERT_EQ(StripEndTagsFromFile(U16(name), false), id3v1rSuccess);
   EXPECT_EQ(ReadFileBytes(name), PlainMp3());
   EXPECT_EQ(StripEndTagsFromFile(U16(name), false), id3v1rNoTag);

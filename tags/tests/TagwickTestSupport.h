@@ -71,6 +71,14 @@ inline const Bytes& PlainMp3() {
   return mp3;
 }
 
+// A copy of PlainMp3() in the folder, with `tail` behind it, for a test to write to.
+inline std::string CopyMp3(const testsupport::TempDir& dir, const std::string& base = "song.mp3",
+                           const Bytes& tail = {}) {
+  const std::string name = dir / base;
+  testsupport::WriteFileBytes(name, Concat({PlainMp3(), tail}));
+  return name;
+}
+
 // sox and lame come with the test dependencies: their absence is a failure.
 #define TAGWICK_REQUIRE_MP3() ASSERT_FALSE(tagwicktest::PlainMp3().empty()) << "sox or lame failed"
 
