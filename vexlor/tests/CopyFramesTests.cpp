@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "MpegFixture.h"
+#include "SourceFileFixture.h"
 #include "TestSupport.h"
 #include "VexlorLibrary.h"
 
@@ -20,23 +21,11 @@ namespace {
 
 constexpr std::size_t kTagSize = 4096;
 constexpr std::size_t kLength = 417;
-constexpr int kFrames = 1000;
 
-class CopyFrames : public testing::Test {
+// The source: a tag of 4096 bytes, then 1000 frames of 417 bytes.
+class CopyFrames : public TSourceFileTest {
  protected:
-  void SetUp() override {
-    FFrames = StandardFrames(kFrames);
-    FSource = FDir / "source.mp3";
-    WriteFileBytes(FSource, Concat({Id3v2Tag(kTagSize), FFrames}));
-    FDestination = FDir / "out.mp3";
-  }
-  // Frames first .. first + count - 1 of the source, as bytes.
-  Bytes SourceFrames(std::size_t first, std::size_t count) const {
-    return Slice(FFrames, first * kLength, count * kLength);
-  }
-  TempDir FDir;
-  Bytes FFrames;
-  std::string FSource, FDestination;
+  CopyFrames() : TSourceFileTest(kTagSize) {}
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "MpegFixture.h"
+#include "SourceFileFixture.h"
 #include "TestSupport.h"
 #include "VexlorLibrary.h"
 
@@ -24,21 +25,8 @@ namespace {
 
 constexpr std::size_t kLength = 417;
 
-class SourceSafety : public testing::Test {
- protected:
-  void SetUp() override {
-    FFrames = StandardFrames(1000);
-    FSource = FDir / "source.mp3";
-    WriteFileBytes(FSource, FFrames);
-    FDestination = FDir / "out.mp3";
-  }
-  Bytes SourceFrames(std::size_t first, std::size_t count) const {
-    return Slice(FFrames, first * kLength, count * kLength);
-  }
-  TempDir FDir;
-  Bytes FFrames;
-  std::string FSource, FDestination;
-};
+// The source: 1000 frames of 417 bytes, no tag.
+class SourceSafety : public TSourceFileTest {};
 
 // Limits the size of files this process writes, as `ulimit -f` does; writes
 // beyond it fail with EFBIG (SIGXFSZ ignored) until the limit is lifted.
