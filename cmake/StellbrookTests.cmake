@@ -32,6 +32,10 @@ function(stellbrook_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE
     STELLBROOK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    STELLBROOK_PYTHON3="${STELLBROOK_PYTHON3}")
+    STELLBROOK_PYTHON3="${STELLBROOK_PYTHON3}"
+    STELLBROOK_TAGLIB_WRITER="${STELLBROOK_TAGLIB_WRITER}")
+  if(TARGET taglib_writer)
+    add_dependencies(${name} taglib_writer)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS "${T_LABELS}")
 endfunction()

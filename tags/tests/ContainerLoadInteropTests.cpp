@@ -86,55 +86,12 @@ INSTANTIATE_TEST_SUITE_P(Containers, MutagenTaggedContainer,
                            return std::string(std::get<0>(p.param).name) + "V2" + std::to_string(std::get<1>(p.param));
                          });
 
-// TagLib's writers, built here from Debian's libtag1-dev.
-constexpr const char* kTagLibWriter = R"(#include <taglib/aifffile.h>
-#include <taglib/id3v2tag.h>
-#include <taglib/wavfile.h>
-#include <string>
-int main(int, char** argv) {
-  const std::string path = argv[1];
-  TagLib::File* file;
-  TagLib::ID3v2::Tag* tag;
-  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".wav") == 0) {
-    auto* wav = new TagLib::RIFF::WAV::File(argv[1]);
-    file = wav;
-    tag = wav->ID3v2Tag();
-  } else {
-    auto* aiff = new TagLib::RIFF::AIFF::File(argv[1]);
-    file = aiff;
-    tag = aiff->tag();
-  }
-  tag->setTitle("Hello");
-  tag->setArtist(TagLib::String("K\xc3\xbcnstler \xe2\x98\x83", TagLib::String::UTF8));
-  tag->setAlbum("Album");
-  tag->setComment("A comment");
-  tag->setYear(2024);
-  tag->setTrack(3);
-  const bool saved = file->save();
-  delete file;
-  return saved ? 0 : 1;
-}
-)";
-
-// The compiled writer, made once; empty when TagLib's headers are missing.
-std::string TagLibWriter() {
-  static TempDir dir;
-  static const std::string writer = [] {
-    const std::string source = dir / "writer.cpp", program = dir / "writer";
-    testsupport::WriteFileBytes(source, Bytes(kTagLibWriter, kTagLibWriter + std::char_traits<char>::length(kTagLibWriter)));
-    return RunQuietly("g++ -std=c++17 " + ShellQuote(source) + " -o " + ShellQuote(program) + " $(pkg-config --cflags --libs taglib)")
-               ? program
-               : std::string();
-  }();
-  return writer;
-}
-
 class TagLibTaggedContainer : public testing::TestWithParam<LoadKind> {};
 
 TEST_P(TagLibTaggedContainer, LoadsFrameByFrameAsMutagenReadsIt) {
-  if (!testsupport::HaveTool("sox") || !testsupport::HaveTool("pkg-config")) GTEST_SKIP() << "sox or pkg-config missing";
-  const std::string writer = TagLibWriter();
-  if (writer.empty()) GTEST_SKIP() << "TagLib's headers are not installed";
+  if (!testsupport::HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  const std::string writer = testsupport::TagLibWriter();
+  if (writer.empty()) GTEST_SKIP() << "TagLib was not installed at build time";
   TempDir dir;
   const std::string path = dir / (std::string("taglib") + GetParam().ext);
   ASSERT_TRUE(Make(GetParam(), path));

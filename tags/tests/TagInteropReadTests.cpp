@@ -74,3 +74,18 @@ TEST(ToolTags, EyeD3TagsRead) {
     ExpectSameAsMutagen(path, true);
   }
 }
+
+TEST(ToolTags, TagLibTagsRead) {
+  const std::string writer = testsupport::TagLibWriter();
+  if (writer.empty()) GTEST_SKIP() << "TagLib was not installed at build time";
+  for (const char* version : {"3", "4"}) {
+    TempDir dir;
+    const std::string path = MakeMp3(dir);
+    ASSERT_EQ(testsupport::RunCommand(ShellQuote(writer) + " " + ShellQuote(path) + " " + version), 0);
+    TID3v2Tag tag;
+    ASSERT_EQ(tag.LoadFromFile(Utf8ToString(path), true), id3v2rSuccess);
+    EXPECT_EQ(tag.MajorVersion, std::stoi(version));
+    EXPECT_EQ(tag.GetText(u"TPE1"), u"K\u00fcnstler \u2603");
+    ExpectSameAsMutagen(path, true);
+  }
+}

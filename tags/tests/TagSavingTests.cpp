@@ -406,30 +406,39 @@ TEST_P(WrittenHere, ReadsBackInMutagenAndEyeD3FrameByFrame) {
 INSTANTIATE_TEST_SUITE_P(Versions, WrittenHere, testing::Values(3, 4));
 
 TEST(ToolTagsSavedUnchanged, ReadBackTheSameInTheirTools) {
+  // Each tool writes a tag; loaded and saved here unchanged, the tag reads the
+  // same in that tool (its own listing) and in mutagen.
   struct Tool {
     const char* name;
-    std::string command;
+    std::string write;
+    std::string read;  // prints the tag; the first line of eyeD3's names the file and its size
   };
   const std::vector<Tool> tools = {
-      {"python3", interop::FramesScriptCommand({"sample"}) + " %s 3"},
-      {"python3", interop::FramesScriptCommand({"sample"}) + " %s 4"},
-      {"id3v2", "id3v2 -a Artist -t Title -A Album -c comment -y 2001 -T 3 %s"},
-      {"eyeD3", "eyeD3 -Q --no-color -a Artist -t Title -A Album -c comment %s"},
+      {"python3", interop::FramesScriptCommand({"sample"}) + " %s 3", interop::FramesScriptCommand({"values"}) + " %s"},
+      {"python3", interop::FramesScriptCommand({"sample"}) + " %s 4", interop::FramesScriptCommand({"values"}) + " %s"},
+      {"id3v2", "id3v2 -a Artist -t Title -A Album -c comment -y 2001 -T 3 %s", "id3v2 -l %s"},
+      {"eyeD3", "eyeD3 -Q --no-color -a Artist -t Title -A Album -c comment %s",
+       "eyeD3 --no-color %s 2>&1 | tail -n +2"},
+  };
+  auto run = [](std::string command, const std::string& path) {
+    command.replace(command.find("%s"), 2, ShellQuote(path));
+    std::string out;
+    EXPECT_EQ(testsupport::RunCommand(command, &out), 0) << command;
+    return out;
   };
   for (const Tool& tool : tools) {
     if (!testsupport::HaveTool(tool.name)) continue;
     TempDir dir;
     const std::string path = dir / "tool.mp3";
     WriteFileBytes(path, Audio());
-    std::string command = tool.command;
-    command.replace(command.find("%s"), 2, ShellQuote(path));
-    ASSERT_EQ(testsupport::RunCommand(command + " >/dev/null 2>&1"), 0) << command;
-    const std::string before = Dump(path);
+    run(tool.write + " >/dev/null 2>&1", path);
+    const std::string before = Dump(path), listedBefore = run(tool.read, path);
     TID3v2Tag tag;
     ASSERT_EQ(tag.LoadFromFile(U(path), true), id3v2rSuccess);
     const Bytes behindTag = Tail(ReadFileBytes(path), tag.Size);  // id3v2 adds an ID3v1 tag too
-    ASSERT_EQ(tag.SaveToFile(U(path), true), id3v2rSuccess) << command;
-    EXPECT_EQ(Dump(path), before) << command;
-    EXPECT_EQ(Tail(ReadFileBytes(path), tag.CalculateTagSize(tag.PaddingSize)), behindTag) << command;
+    ASSERT_EQ(tag.SaveToFile(U(path), true), id3v2rSuccess) << tool.write;
+    EXPECT_EQ(Dump(path), before) << tool.write;
+    EXPECT_EQ(run(tool.read, path), listedBefore) << tool.write;
+    EXPECT_EQ(Tail(ReadFileBytes(path), tag.CalculateTagSize(tag.PaddingSize)), behindTag) << tool.write;
   }
 }

@@ -99,6 +99,16 @@ inline std::string Python3() {
   return "/usr/bin/python3";
 }
 
+// TagLib's writer from tests/tools (an independent ID3v2 implementation);
+// empty when TagLib was not installed at build time.
+inline std::string TagLibWriter() {
+#ifdef STELLBROOK_TAGLIB_WRITER
+  return STELLBROOK_TAGLIB_WRITER;
+#else
+  return {};
+#endif
+}
+
 // Runs a Python script given as text, with arguments; returns its exit status.
 inline int RunPython(const std::string& script, const std::vector<std::string>& args,
                      std::string* output = nullptr) {
