@@ -131,6 +131,16 @@ bool IsRegularFile(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The fields in the getters' out-parameters; the body then stands at the
+// picture data.
+void ReadPictureFieldsInto(TMemoryStream& body, std::u16string& MIMEType, std::u16string& Description, int& CoverType) {
+  TPictureFields fields;
+  ReadPictureFields(body, fields);
+  MIMEType = std::move(fields.MIMEType);
+  CoverType = fields.CoverType;
+  Description = std::move(fields.Description);
+}
+
 }  // namespace
 
 bool TID3v2Frames::GetCoverPictureStream(int FrameIndex, TStream& PictureStream, std::u16string& MIMEType,
@@ -143,11 +153,7 @@ bool TID3v2Frames::GetCoverPictureStream(int FrameIndex, TStream& PictureStream,
   TMemoryStream& body = frame->Stream;
   bool ok = true;
   try {
-    TPictureFields fields;
-    ReadPictureFields(body, fields);
-    MIMEType = std::move(fields.MIMEType);
-    CoverType = fields.CoverType;
-    Description = std::move(fields.Description);
+    ReadPictureFieldsInto(body, MIMEType, Description, CoverType);
     std::int64_t left = BytesLeft(body);
     std::int64_t from = body.Size() - left;
     PictureStream.SetPosition(0);
@@ -193,11 +199,7 @@ bool TID3v2Frames::GetCoverPictureInfo(int FrameIndex, std::u16string& MIMEType,
   TMemoryStream& body = frame->Stream;
   bool ok = true;
   try {
-    TPictureFields fields;
-    ReadPictureFields(body, fields);
-    MIMEType = std::move(fields.MIMEType);
-    CoverType = fields.CoverType;
-    Description = std::move(fields.Description);
+    ReadPictureFieldsInto(body, MIMEType, Description, CoverType);
     const std::int64_t left = BytesLeft(body);
     if (Bytes && left > 0) Bytes->assign(body.Memory() + (body.Size() - left), body.Memory() + body.Size());
   } catch (const std::exception&) {
