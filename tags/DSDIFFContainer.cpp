@@ -6,7 +6,6 @@
 // big-endian sizes, padded to even: "FVER", "PROP" (form "SND " holding the
 // local chunks "FS  ", "CHNL", "CMPR", ...), the sound data "DSD " or "DST ",
 // and others such as "COMT", "DIIN", "MANF" and "ID3 ".
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -202,10 +201,7 @@ bool TDFFInfo::LoadFromStream(TStream& Stream) {
 
 bool TDFFInfo::LoadFromFile(const std::u16string& FileName) {
   const std::optional<std::string> name = NativeFileName(FileName);
-  struct stat st {};
-  // Only regular files: opening a FIFO would wait for a writer forever.
-  if (!name || ::stat(name->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::unique_ptr<TFileStream> file = TFileStream::Open(*name, TFileMode::fmOpenRead);
+  std::unique_ptr<TFileStream> file = name ? TFileStream::Open(*name, TFileMode::fmOpenRead) : nullptr;
   if (!file) return false;
   try {
     TBufferedStream buffered(*file);

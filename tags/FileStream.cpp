@@ -12,19 +12,33 @@ namespace tags {
 
 std::unique_ptr<TFileStream> TFileStream::Open(const std::string& fileName, TFileMode mode,
                                                unsigned permissions) {
-  int flags = O_CLOEXEC;
+  int flags = 0;
   switch (mode) {
     case TFileMode::fmOpenRead: flags |= O_RDONLY; break;
     case TFileMode::fmOpenReadWrite: flags |= O_RDWR; break;
     case TFileMode::fmCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case TFileMode::fmCreateExclusive: flags |= O_RDWR | O_CREAT | O_EXCL; break;
   }
-  int fd;
-  do {
-    fd = ::open(fileName.c_str(), flags, permissions);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = OpenRegularFile(fileName, flags, permissions);
   if (fd < 0) return nullptr;
   return std::unique_ptr<TFileStream>(new TFileStream(fd, fileName));
+}
+
+int OpenRegularFile(const std::string& fileName, int flags, unsigned permissions) {
+  int fd;
+  do {
+    fd = ::open(fileName.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, permissions);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
 }
 
 TFileStream::~TFileStream() { ::close(FHandle); }

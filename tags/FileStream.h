@@ -1,7 +1,8 @@
 // A stream over a POSIX file descriptor.
 //
-// Open() never throws: it returns null and leaves errno set. Names are UTF-8
-// paths; NativeFileName() turns the library's UTF-16 names into them.
+// Open() never throws: it returns null and leaves errno set. It opens regular
+// files only (see OpenRegularFile). Names are UTF-8 paths; NativeFileName()
+// turns the library's UTF-16 names into them.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,11 @@ class TFileStream : public TStream {
   int FLastError = 0;
   std::string FFileName;
 };
+
+// Opens a regular file with the open(2) flags given; -1 (errno set, EINVAL for
+// a FIFO, device or folder) otherwise. The open itself does not wait: a FIFO
+// would block it until a writer came.
+int OpenRegularFile(const std::string& fileName, int flags, unsigned permissions = 0666);
 
 // The UTF-8 name of a UTF-16 file name; empty when the name holds a lone
 // surrogate or a NUL, which cannot name a file.

@@ -400,8 +400,6 @@ int TID3v1Tag::LoadFromFile(const std::u16string& FileName) {
   if (::stat(name->c_str(), &st) != 0) {
     return errno == ENOENT || errno == ENOTDIR ? id3v1rFileError : id3v1rUnexpectedError;
   }
-  // Only regular files: a directory cannot be read and a FIFO would block the open.
-  if (!S_ISREG(st.st_mode)) return id3v1rUnexpectedError;
   const auto file = TFileStream::Open(*name, TFileMode::fmOpenRead);
   if (!file) return id3v1rUnexpectedError;
   const int result = LoadFromStream(*file);
@@ -639,7 +637,6 @@ int TID3v1Tag::SaveToFile(const std::u16string& FileName, bool WriteLyricsTag) {
   struct stat st {};
   const bool existed = ::stat(name->c_str(), &st) == 0;
   if (!existed && errno != ENOENT) return id3v1rFileError;
-  if (existed && !S_ISREG(st.st_mode)) return id3v1rFileError;
   if (existed && IsReadOnlyMode(st.st_mode)) return id3v1rReadOnly;
 
   std::unique_ptr<TFileStream> file;
@@ -694,7 +691,6 @@ int StripEndTagsFromFile(const std::u16string& FileName, bool PreserveDate) {
   if (!name) return id3v1rNoTag;
   struct stat st {};
   if (::stat(name->c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? id3v1rNoTag : id3v1rFileError;
-  if (!S_ISREG(st.st_mode)) return id3v1rFileError;
   if (IsReadOnlyMode(st.st_mode)) return id3v1rReadOnly;
   const auto file = TFileStream::Open(*name, TFileMode::fmOpenReadWrite);
   if (!file) return id3v1rFileError;

@@ -1,8 +1,6 @@
 // Loading a tag from a file, a stream or memory: find the tag (at the start,
 // inside a container, or by a bounded search), read it, and measure the
 // audio beside it whether or not a tag was found.
-#include <sys/stat.h>
-
 #include <memory>
 #include <optional>
 
@@ -30,10 +28,7 @@ int TID3v2Tag::LoadFromFile(const std::u16string& FileName, bool Buffered) {
   Clear();
   Loaded = false;
   const std::optional<std::string> name = NativeFileName(FileName);
-  struct stat st {};
-  // Only regular files: opening a FIFO would wait for a writer forever.
-  if (!name || ::stat(name->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return id3v2rFileError;
-  std::unique_ptr<TFileStream> file = TFileStream::Open(*name, TFileMode::fmOpenRead);
+  std::unique_ptr<TFileStream> file = name ? TFileStream::Open(*name, TFileMode::fmOpenRead) : nullptr;
   if (!file) return id3v2rFileError;
   const int result = LoadFromStream(*file, Buffered);
   if (result >= id3v2rSuccess && result <= id3v2rEmptyFrames) SourceFileName = FileName;

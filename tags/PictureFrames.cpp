@@ -6,7 +6,6 @@
 // Picture bytes move in pieces of at most 1 MiB. A new body is built beside
 // the old one and put in place only once it is complete, so a failed write
 // never loses the picture that was there.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -122,13 +121,6 @@ bool RewritePicture(TID3v2Frame& frame, TID3v2TextEncoding encoding) {
 
 TID3v2TextEncoding PictureEncodingToWrite(const TID3v2Tag* root) {
   return root ? root->APICTextEncodingToWrite : ID3v2Settings.APICTextEncodingToWrite;
-}
-
-// Only regular files are read: a FIFO would block on opening and a folder
-// has no bytes to give.
-bool IsRegularFile(const std::string& name) {
-  struct stat st {};
-  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The fields in the getters' out-parameters; the body then stands at the
@@ -299,7 +291,7 @@ bool TID3v2Frames::SetCoverPictureFromFile(int FrameIndex, const std::u16string&
   if (!FrameAt(FrameIndex)) return false;
   try {
     const std::optional<std::string> name = NativeFileName(PictureFileName);
-    if (!name || !IsRegularFile(*name)) return false;
+    if (!name) return false;
     const std::unique_ptr<TFileStream> file = TFileStream::Open(*name, TFileMode::fmOpenRead);
     if (!file) return false;
     return SetCoverPictureFromStream(FrameIndex, Description, *file, MIMEType, CoverType);

@@ -31,19 +31,13 @@ TSourceFile::~TSourceFile() { ::close(FHandle); }
 std::unique_ptr<TSourceFile> TSourceFile::Open(const std::u16string& fileName) {
   const auto native = tags::NativeFileName(fileName);
   if (!native || native->empty()) return nullptr;
-  // O_NONBLOCK so that opening a FIFO cannot hang before it is turned away.
-  int handle;
-  do {
-    handle = ::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (handle < 0 && errno == EINTR);
+  const int handle = tags::OpenRegularFile(*native, O_RDONLY);
   if (handle < 0) return nullptr;
   struct stat st {};
-  if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(handle, &st) != 0) {
     ::close(handle);
     return nullptr;
   }
-  const int flags = ::fcntl(handle, F_GETFL);
-  if (flags >= 0) ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
   ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
   const bool sparse = static_cast<std::int64_t>(st.st_blocks) * kStatBlockSize < st.st_size;
   return std::unique_ptr<TSourceFile>(

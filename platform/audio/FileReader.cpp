@@ -2,12 +2,13 @@
 #include "FileReader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "FileStream.h"
 
 namespace audio {
 
@@ -23,15 +24,8 @@ std::int64_t ReadRetrying(int file, void* out, std::size_t count) {
 }  // namespace
 
 std::unique_ptr<TFileReader> TFileReader::Open(const std::string& path) {
-  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int file = tags::OpenRegularFile(path, O_RDONLY);
   if (file < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(file);
-    return nullptr;
-  }
-  const int flags = ::fcntl(file, F_GETFL);
-  if (flags >= 0) ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK);
   return std::unique_ptr<TFileReader>(new TFileReader(file));
 }
 

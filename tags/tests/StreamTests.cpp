@@ -2,6 +2,9 @@
 // 1024-byte buffered stream with the cases its callers depend on.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <numeric>
 
 #include "BufferedStream.h"
@@ -68,6 +71,16 @@ TEST(FileStream, OpensReadsWritesAndReportsMissingFiles) {
   f->ReadBuffer(back.data(), 5000);
   EXPECT_EQ(back, Counting(5000));
   EXPECT_THROW(f->ReadBuffer(back.data(), 1), EReadError);
+}
+
+TEST(FileStream, OpensRegularFilesOnlyAndNeverWaits) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(TFileStream::Open(dir / "fifo", TFileMode::fmOpenRead), nullptr) << "a FIFO, without waiting for a writer";
+  EXPECT_EQ(TFileStream::Open(dir / "fifo", TFileMode::fmOpenReadWrite), nullptr);
+  EXPECT_EQ(TFileStream::Open(dir.path().string(), TFileMode::fmOpenRead), nullptr) << "a folder";
+  EXPECT_EQ(TFileStream::Open("/dev/zero", TFileMode::fmOpenRead), nullptr) << "a device";
+  EXPECT_EQ(errno, EINVAL);
 }
 
 TEST(NativeFileName, RefusesLoneSurrogatesAndNul) {
