@@ -42,17 +42,12 @@ std::unique_ptr<TDestinationFile> TDestinationFile::Open(const std::u16string& f
   if (::stat(native->c_str(), &st) == 0 && IsRefused(st, source)) return nullptr;
   // ...and again once open, in case the name was switched in between; the
   // file is opened without truncation so that nothing is lost until then.
-  int handle;
-  do {
-    handle = ::open(native->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kNewFilePermissions);
-  } while (handle < 0 && errno == EINTR);
+  const int handle = tags::OpenRegularFile(*native, O_WRONLY | O_CREAT, kNewFilePermissions);
   if (handle < 0) return nullptr;
   if (::fstat(handle, &st) != 0 || IsRefused(st, source)) {
     ::close(handle);
     return nullptr;
   }
-  const int flags = ::fcntl(handle, F_GETFL);
-  if (flags >= 0) ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
   std::int64_t end = 0;
   if (append) {
     end = ::lseek(handle, 0, SEEK_END);

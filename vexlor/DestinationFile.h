@@ -38,7 +38,6 @@ class TDestinationFile {
   // Writes the queued frames and closes the file; false when anything failed.
   bool Close();
 
-  bool Failed() const { return FFailed; }
   // The whole frames that reached the file.
   std::int64_t FramesWritten() const { return FFramesWritten; }
 

@@ -13,6 +13,8 @@
 #include <optional>
 #include <span>
 
+#include "ByteOrder.h"
+#include "MPEGFrameHeader.h"
 #include "VexlorRecords.h"
 
 namespace vexlor {
@@ -27,10 +29,9 @@ inline constexpr std::int32_t kFreeFormatBitrate = 65535;
 
 inline constexpr std::uint8_t kFrameSyncByte = 0xFF;
 
-// True for the seven second bytes that, after 0xFF, start a frame.
-constexpr bool IsAcceptedSecondByte(std::uint8_t b) {
-  return b == 0xFA || b == 0xFB || b == 0xFC || b == 0xFD || b == 0xF2 || b == 0xF3 || b == 0xE3;
-}
+// The seven second bytes that, after 0xFF, start a frame: the tag library's
+// measurement accepts exactly the same set, so both count the same frames.
+using tags::IsAcceptedSecondByte;
 
 // Version and layer as the decoded record numbers them.
 enum class TMpegVersion : std::int32_t { tmvReserved = 0, tmvMpeg1 = 1, tmvMpeg2 = 2, tmvMpeg25 = 3 };
@@ -70,8 +71,7 @@ class TFrameHeader {
   // The header at the start of the bytes; null when there are fewer than four.
   static constexpr std::optional<TFrameHeader> Parse(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < static_cast<std::size_t>(kFrameHeaderSize)) return std::nullopt;
-    return TFrameHeader((std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-                        (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]});
+    return TFrameHeader(tags::ReadBE32(bytes.data()));
   }
 
   constexpr std::uint32_t Value() const { return FValue; }

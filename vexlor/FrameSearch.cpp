@@ -72,8 +72,7 @@ bool HasWavExtension(const std::u16string& fileName) {
 
 TVexlorStatus FindFirstFrame(TSourceFile& source, const std::u16string& fileName, std::int64_t& offset) {
   offset = -1;
-  std::int64_t start = SourceTagSize(fileName);
-  if (HasWavExtension(fileName)) start = kWavDataOffset;
+  const std::int64_t start = HasWavExtension(fileName) ? kWavDataOffset : SourceTagSize(fileName);
   // The first start is taken as it is; its header is judged by the walks.
   const std::int64_t candidate = FindFrameSync(source, start);
   if (source.Failed()) return vstSourceError;

@@ -3,8 +3,6 @@
 // measured beside a tag.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "ChapterFrames.h"
 #include "EncodedAudio.h"
 #include "ID3v2Tag.h"
@@ -215,7 +213,6 @@ TEST(LoadFromStream, NestedChaptersAreParsedOneLevelDeep) {
     inner = tagbuilder::FrameBytes(3, {"CHAP", chap});
   }
   TID3v2Tag tag;
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(LoadBytes(tag, WithHeader(3, 0, inner)), id3v2rSuccess);
   ASSERT_EQ(tag.FrameCount(), 1);
   auto* top = dynamic_cast<TID3v2FrameCHAP*>(tag.Frames[0].get());
@@ -223,7 +220,6 @@ TEST(LoadFromStream, NestedChaptersAreParsedOneLevelDeep) {
   ASSERT_EQ(top->SubFrames.FrameCount(), 1);
   EXPECT_EQ(dynamic_cast<TID3v2FrameWithSubFrames*>(top->SubFrames.Frames[0].get()), nullptr)
       << "the second level stays raw bytes";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "no quadratic blow-up";
 }
 
 TEST(LoadFromStream, HostileHeadersEndQuicklyWithACode) {

@@ -57,8 +57,9 @@ TEST(FrameHeader, AcceptsExactlyTheSevenFrameStarts) {
   for (int second = 0; second < 256; ++second) {
     const bool expected = second == 0xFA || second == 0xFB || second == 0xFC || second == 0xFD ||
                           second == 0xF2 || second == 0xF3 || second == 0xE3;
-    EXPECT_EQ(IsAcceptedSecondByte(static_cast<std::uint8_t>(second)), expected) << second;
-    accepted += expected;
+    const bool accepts = IsAcceptedSecondByte(static_cast<std::uint8_t>(second));
+    EXPECT_EQ(accepts, expected) << second;
+    accepted += accepts;
   }
   EXPECT_EQ(accepted, 7);
 }

@@ -160,7 +160,12 @@ TEST_F(SourceSafety, WalksOverASourceThatShrinksUnderThemEnd) {
   TProgressLog countLog;
   countLog.OnCall = shrink;
   const auto counted = vexlortest::CountFrames(FSource, &countLog);
-  EXPECT_LE(counted.FrameCount, 1000);
+  // The file shrinks at the first report, after 256 frames; the walk ends at
+  // the size it opened with, counting what it had read by then (at least the
+  // 256 frames) and no frame in the bytes gone.
+  EXPECT_EQ(counted.Status, vstSuccess);
+  EXPECT_GE(counted.FrameCount, 256);
+  EXPECT_LT(counted.FrameCount, 1000);
 
   WriteFileBytes(FSource, FFrames);
   TProgressLog copyLog;
@@ -174,7 +179,11 @@ TEST_F(SourceSafety, WalksOverASourceThatShrinksUnderThemEnd) {
   TProgressLog analizeLog;
   analizeLog.OnCall = shrink;
   const auto analysed = vexlortest::Analize(FSource, &analizeLog);
-  EXPECT_LE(analysed.Frames.size(), 1000u);
+  // The count before the analysis shrinks the file at its first report, so
+  // the analysis finds the 48 frame headers that start in 20000 bytes (417
+  // bytes a frame: 47 whole frames and the header of a 48th).
+  EXPECT_EQ(analysed.Result.Status, vstSuccess);
+  EXPECT_EQ(analysed.Frames.size(), 48u);
 }
 
 TEST_F(SourceSafety, NullRecordsAndNamesGiveAStatusNotACrash) {
