@@ -134,12 +134,17 @@ bool CheckAIFFStructure(TStream& Stream) {
     // Bytes behind the FORM chunk are allowed; the walk stops at its end.
     const std::int64_t formEnd = std::int64_t(ReadBE32(header.data() + 4)) + 8;
     const std::int64_t size = Stream.Size();
+    // A FORM chunk too small to hold one chunk would have a new tag chunk put
+    // in front of the common chunk.
+    if (formEnd < std::int64_t{kFORMHeaderSize} + TChunkHeader::HeaderSizeOf(csf32BE)) return false;
     TChunkWalker walk(Stream, csf32BE, kFORMHeaderSize, size);
     TChunkHeader chunk;
     while (walk.NextOffset() < size && walk.NextOffset() < formEnd) {
       // A cut header, or a chunk that does not fit; only the pad byte of the
       // file's last chunk may be missing (writers that leave it out exist).
       if (!walk.Next(chunk) || chunk.OffsetAfter(chunk.Size) > size) return false;
+      // A chunk that begins inside the FORM chunk ends inside it.
+      if (chunk.OffsetAfter(chunk.Size) > formEnd) return false;
     }
     return true;
   } catch (const std::exception&) {

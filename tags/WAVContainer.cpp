@@ -198,10 +198,16 @@ bool CheckWAVStructure(TStream& Stream) {
     // Bytes behind the RIFF chunk are allowed; the walk stops at its end.
     const std::int64_t riffEnd = std::int64_t(ReadLE32(header.data() + 4)) + 8;
     const std::int64_t size = Stream.Size();
+    // A RIFF chunk too small to hold one chunk (streaming writers leave its
+    // size 0) would have a new tag chunk put in front of the format chunk.
+    if (riffEnd < std::int64_t{kRIFFHeaderSize} + TChunkHeader::HeaderSizeOf(csf32LE)) return false;
     TChunkWalker walk(Stream, csf32LE, kRIFFHeaderSize, size);
     TChunkHeader chunk;
     while (walk.NextOffset() < size && walk.NextOffset() < riffEnd) {
       if (!walk.Next(chunk) || chunk.End() > size) return false;  // a cut header or a chunk that does not fit
+      // A chunk that begins inside the RIFF chunk ends inside it (its pad
+      // byte aside, which writers do not always count).
+      if (chunk.OffsetAfter(chunk.Size) > riffEnd) return false;
     }
     return true;
   } catch (const std::exception&) {

@@ -540,7 +540,19 @@ TEST(ContainerSaveRefusal, SizesThatDisagreeWithTheFileLeaveItAsItWas) {
   for (int i = 0; i < 4; ++i) nearFourGiB[4 + i] = static_cast<std::uint8_t>(0xFFFFF000u >> (8 * i));
   const Bytes aiffCut = CutBy(AIFFWith(ChunkBE32("ID3 ", ID3v2Tag(64))), 20);
   const Bytes wavCut = CutBy(WAVWith(ChunkLE32("id3 ", ID3v2Tag(64))), 20);
+  // A container size that leaves the chunks outside (streaming writers put
+  // 0 there): a new tag chunk would land in front of the format chunk.
+  auto withContainerSize = [](Bytes bytes, std::uint32_t size, bool bigEndian) {
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(size >> (8 * (bigEndian ? 3 - i : i)));
+    return bytes;
+  };
+  const Bytes wavSizeZero = withContainerSize(WAVWith({}), 0, false);
+  const Bytes aiffSizeZero = withContainerSize(AIFFWith({}), 0, true);
+  const Bytes wavSizeInsideAChunk = withContainerSize(WAVWith({}), 30, false);
   const std::vector<std::tuple<std::string, Bytes, int>> cases = {
+      {"zero.wav", wavSizeZero, tags::id3v2rInvalidContainer},
+      {"zero.aiff", aiffSizeZero, tags::id3v2rInvalidContainer},
+      {"short.wav", wavSizeInsideAChunk, tags::id3v2rInvalidContainer},
       {"big.wav", nearFourGiB, tags::id3v2rContainerTooLarge},
       {"cut.aiff", aiffCut, tags::id3v2rInvalidContainer},
       {"cut.wav", wavCut, tags::id3v2rInvalidContainer},
