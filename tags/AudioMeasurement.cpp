@@ -10,6 +10,7 @@
 #include "ID3v1Tag.h"
 #include "MPEGFrameHeader.h"
 #include "StreamHelpers.h"
+#include "StreamPositionGuard.h"
 #include "TextCodec.h"
 #include "VBRHeader.h"
 
@@ -35,20 +36,18 @@ std::int64_t CountedSamples(const TMPEGHeader& info) {
   return samples > 0 ? samples : 0;
 }
 
-// Bytes that an ID3v1 tag and a Lyrics3 v2 tag in front of it take at the
-// end of the file; 0 when there is none or the file cannot be read.
-std::int64_t EndTagBytes(const std::u16string& fileName) {
-  if (fileName.empty()) return 0;
+}  // namespace
+
+std::int64_t GetEndTagSize(TStream& Stream) {
   try {
+    TStreamPositionGuard keep(Stream);
     TID3v1Tag endTags;
-    endTags.LoadFromFile(fileName);
+    endTags.LoadFromStream(Stream);
     return endTags.Loaded ? kID3v1TagSize + endTags.LyricsSize() : 0;
   } catch (const std::exception&) {
     return 0;
   }
 }
-
-}  // namespace
 
 bool SeekFirstMPEGFrame(TID3v2Tag& Tag, TStream& Stream) {
   try {
@@ -127,7 +126,7 @@ double TID3v2Tag::PlayTime() {
   if (FBitRate <= 0) return FPlayTime;
   // Without a frame count: the audio bytes at the bit rate; the tags at the
   // end are no audio. The sizes come from the file and may be hostile.
-  const std::int64_t audioBytes = FFileSize - MPEGInfo.Position - EndTagBytes(SourceFileName) - APEv2TagSize;
+  const std::int64_t audioBytes = FFileSize - MPEGInfo.Position - FEndTagSize - APEv2TagSize;
   if (audioBytes > 0) FPlayTime = static_cast<double>(audioBytes) / FBitRate * 8 / kMillisecondsPerSecond;
   return FPlayTime;
 }

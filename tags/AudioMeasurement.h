@@ -1,12 +1,14 @@
 // Measurement of the MPEG audio stream behind an ID3v2 tag: the scan for the
 // first frame, its header, the Xing/Info/VBRI and LAME data in it, the size
-// of an APEv2 tag at the end of the file, and the tag's bit rate.
+// of an APEv2 tag and of the ID3v1 and Lyrics3 tags at the end of the file,
+// and the tag's bit rate.
 //
 // A load runs the steps in this order on one stream, each starting where the
 // previous one left it:
 //
 //   if (SeekFirstMPEGFrame(tag, stream)) {   // stream now at the first frame
 //     tag.APEv2TagSize = GetAPEv2TagSize(stream);
+//     endTagSize = GetEndTagSize(stream);     // kept for the play time
 //     tag.MPEGInfo = ReadMPEGHeader(stream);
 //     ReadVBRHeader(tag, stream);
 //     MeasureBitRate(tag, stream);
@@ -57,6 +59,9 @@ void ReadVBRHeader(TID3v2Tag& Tag, TStream& Stream);
 
 // Sets Tag.BitRate: the average over the audio for VBR files, else the
 // header's.
+// Bytes that an ID3v1 tag and a Lyrics3 v2 tag in front of it take at the
+// stream's end; 0 when there is none. The position is kept.
+std::int64_t GetEndTagSize(TStream& Stream);
 void MeasureBitRate(TID3v2Tag& Tag, TStream& Stream);
 
 }  // namespace tags

@@ -41,6 +41,7 @@ void TID3v2Tag::Clear() {
   FSampleCount = 0;
   FBitRate = 0;
   APEv2TagSize = 0;
+  FEndTagSize = 0;
   FError = false;
 }
 

@@ -130,6 +130,8 @@ class TID3v2Tag : public TID3v2Frames {
   std::int64_t FSampleCount = 0;
   std::int32_t FBitRate = 0;
   bool FError = false;
+  // ID3v1 and Lyrics3 bytes at the end of the loaded stream: no audio.
+  std::int64_t FEndTagSize = 0;
 };
 
 }  // namespace tags

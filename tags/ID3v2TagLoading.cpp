@@ -107,6 +107,7 @@ int TID3v2Tag::LoadFromStream(TStream& Stream, bool Buffered) {
       FSourceFileType = sftMPEG;
       if (ParseAudioAttributes) {
         APEv2TagSize = GetAPEv2TagSize(s);
+        FEndTagSize = GetEndTagSize(s);
         MPEGInfo = ReadMPEGHeader(s);
         ReadVBRHeader(*this, s);
         MeasureBitRate(*this, s);

@@ -283,6 +283,26 @@ TEST(LoadFromFile, MeasuresTheAudioOfATaglessMpegFile) {
   EXPECT_DOUBLE_EQ(tag.GetFramePlayTime(), 1152.0 / 44100.0);
 }
 
+TEST(LoadFromFile, PlayTimeLeavesTheEndTagsOutHoweverTheFileIsLoaded) {
+  // CBR without an Info frame: the play time is the audio bytes at the bit
+  // rate, and the 128 bytes of an ID3v1 tag at the end are no audio.
+  ASSERT_FALSE(Mp3Audio().empty());
+  TempDir dir;
+  const std::string path = dir / "v1.mp3";
+  Bytes file = Mp3Audio();
+  Bytes id3v1 = B("TAG");
+  id3v1.resize(128, 0);
+  Append(file, id3v1);
+  testsupport::WriteFileBytes(path, file);
+  const double expected = static_cast<double>(Mp3Audio().size()) * 8 / 128000;
+  TID3v2Tag fromFile, fromStream;
+  fromFile.LoadFromFile(U(path), true);
+  TMemoryStream stream(file);
+  fromStream.LoadFromStream(stream, true);
+  EXPECT_DOUBLE_EQ(fromFile.PlayTime(), expected);
+  EXPECT_DOUBLE_EQ(fromStream.PlayTime(), expected);
+}
+
 TEST(LoadFromFile, MeasuresTheAudioBehindATag) {
   ASSERT_FALSE(Mp3Audio().empty());
   TempDir dir;
