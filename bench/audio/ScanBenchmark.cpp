@@ -1,24 +1,30 @@
-// The silence scan of a one-hour 128 kbit/s MP3 against a bare libmpg123
-// decode of the same file into floats, in the same run; the aim is a scan
-// at most 1.1 times the bare decode (the ratio is printed at the end). For the
-// record, the same file through ffmpeg's silencedetect and mp3splt's silence
-// mode, when they are installed.
+// The silence scan of a one-hour 128 kbit/s MP3 against a bare decode of the
+// same file into floats by the audio layer's own decoder (same reader, same
+// libmpg123 set-up), in the same run; the aim is a scan at most 1.1 times the
+// bare decode (the ratio is printed at the end). For the record, the same
+// file through ffmpeg's silencedetect and mp3splt's silence mode, when they
+// are installed.
 //
 // The input is made once by make_hour_file.sh (sox and lame, about a minute)
 // and kept in $STELLBROOK_BENCH_CACHE, else $XDG_CACHE_HOME/stellbrook-bench,
 // else ~/.cache/stellbrook-bench.
 #include <benchmark/benchmark.h>
-#include <mpg123.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DetectSilence.h"
+#include "Mpg123Decoder.h"
+#include "TestSupport.h"
+#include "TextCodec.h"
 
 namespace {
 
@@ -30,15 +36,11 @@ constexpr double kThreshold = 0.1;
 constexpr double kPrepend = 0.1;
 constexpr double kAppend = -0.1;
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using testsupport::HaveTool;
+using testsupport::ShellQuote;
 
-bool HaveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+// The scan's block: 409,600 bytes of floats.
+constexpr std::int64_t kBlockFloats = 102400;
 
 fs::path CacheFolder() {
   if (const char* dir = std::getenv("STELLBROOK_BENCH_CACHE")) return dir;
@@ -52,7 +54,8 @@ const std::string& HourFile() {
     const fs::path file = CacheFolder() / "hour-128k.mp3";
     if (!fs::exists(file)) {
       std::fprintf(stderr, "Making %s (once) ...\n", file.c_str());
-      const std::string command = Quote(STELLBROOK_BENCH_SCRIPT_DIR "/make_hour_file.sh") + " " + Quote(file.string());
+      const std::string command =
+          ShellQuote(STELLBROOK_BENCH_SCRIPT_DIR "/make_hour_file.sh") + " " + ShellQuote(file.string());
       if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not make the benchmark's input\n");
     }
     return file.string();
@@ -60,40 +63,33 @@ const std::string& HourFile() {
   return path;
 }
 
-std::u16string Utf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-// The reference: libmpg123 decoding the whole file into 32-bit floats, set up
-// as the audio layer sets it up, and nothing else.
+// The reference: the audio layer's decoder (its buffered reader, ID3v2 skip
+// and libmpg123 set-up) reading the whole file into 32-bit floats in the
+// scan's blocks, and nothing else: no length pre-scan, no level analysis.
 void BM_BareDecodeToFloats(benchmark::State& state) {
   const std::string& file = HourFile();
-  std::vector<unsigned char> buffer(409600);
+  std::vector<float> buffer(kBlockFloats);
   for (auto _ : state) {
-    mpg123_handle* h = mpg123_new(nullptr, nullptr);
-    mpg123_param2(h, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET, 0.0);
-    mpg123_param2(h, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
-    mpg123_format_none(h);
-    mpg123_format(h, 44100, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    if (mpg123_open(h, file.c_str()) != MPG123_OK) {
+    const std::unique_ptr<audio::TMpg123Decoder> decoder = audio::TMpg123Decoder::Open(file, false);
+    if (!decoder) {
       state.SkipWithError("cannot open the input");
-      mpg123_delete(h);
       break;
     }
-    std::size_t total = 0;
-    std::size_t done = 0;
-    for (;;) {
-      const int result = mpg123_read(h, buffer.data(), buffer.size(), &done);
-      total += done;
-      if (result != MPG123_OK && result != MPG123_NEW_FORMAT) break;
+    const std::int64_t blockFrames = kBlockFloats / decoder->Channels();
+    std::int64_t total = 0;
+    while (!decoder->AtEnd()) {
+      const std::int64_t n = decoder->Read(buffer.data(), blockFrames);
+      if (n == 0) break;
+      total += n;
+      benchmark::DoNotOptimize(buffer.data());
     }
     if (total == 0) state.SkipWithError("nothing decoded");
     benchmark::DoNotOptimize(total);
-    mpg123_close(h);
-    mpg123_delete(h);
   }
 }
 
 void BM_ScanAudioForLoudParts(benchmark::State& state) {
-  const std::u16string file = Utf16(HourFile());
+  const std::u16string file = tags::Utf8ToString(std::string_view(HourFile()));
   std::size_t segments = 0;
   for (auto _ : state) {
     TAudioSegments found;
@@ -120,13 +116,13 @@ void RunTool(benchmark::State& state, const std::string& tool, const std::string
 // Silence below 10 % of full scale (-20 dB) for at least 0.5 s.
 void BM_FfmpegSilencedetect(benchmark::State& state) {
   RunTool(state, "ffmpeg",
-          "ffmpeg -nostdin -hide_banner -loglevel error -i " + Quote(HourFile()) +
+          "ffmpeg -nostdin -hide_banner -loglevel error -i " + ShellQuote(HourFile()) +
               " -af silencedetect=noise=0.1:duration=0.5 -f null - >/dev/null 2>&1");
 }
 
 // mp3splt's silence split in pretend mode (-P): it writes no files.
 void BM_Mp3spltSilence(benchmark::State& state) {
-  RunTool(state, "mp3splt", "mp3splt -q -P -s -p th=-20,min=0.5 " + Quote(HourFile()) + " >/dev/null 2>&1");
+  RunTool(state, "mp3splt", "mp3splt -q -P -s -p th=-20,min=0.5 " + ShellQuote(HourFile()) + " >/dev/null 2>&1");
 }
 
 BENCHMARK(BM_BareDecodeToFloats)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -128,7 +128,12 @@ bool TPlaybackChannel::Play(bool restart) {
   if (FShutdown) return false;
   if (FState == BASS_ACTIVE_PLAYING && !restart) return true;
   if (FOutput) FOutput->Stop();  // also after an output that ended by itself
-  if ((restart || FPlayedToEnd) && !SeekLocked(0)) return false;
+  if ((restart || FPlayedToEnd) && !SeekLocked(0)) {
+    // The output is stopped: the state must not go on saying it plays.
+    FState = BASS_ACTIVE_STOPPED;
+    FStalled = false;
+    return false;
+  }
   StartOutputLocked();
   return true;
 }

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Bass.h"
+#include "TextCodec.h"
 
 namespace audiotest {
 
@@ -15,13 +17,9 @@ inline constexpr std::uint32_t kScanFlags = 0x80220100;      // UTF-16, decode, 
 inline constexpr std::uint32_t kPlayableFlags = 0x80020100;  // UTF-16, pre-scan, float
 inline constexpr std::uint32_t kDurationFlags = 0x80220000;  // UTF-16, decode, pre-scan (16-bit)
 
-// ASCII and UTF-8 test paths as UTF-16 (the test folders are ASCII; other
-// names are written as UTF-16 literals).
-inline std::u16string U16(const std::string& s) {
-  std::u16string out;
-  for (unsigned char c : s) out += static_cast<char16_t>(c);
-  return out;
-}
+// UTF-8 test paths as UTF-16 (the temporary folder may lie under a
+// non-ASCII $HOME or $TMPDIR).
+inline std::u16string U16(const std::string& utf8) { return tags::Utf8ToString(std::string_view(utf8)); }
 
 inline HSTREAM Open(const std::string& path, std::uint32_t flags = kScanFlags) {
   const std::u16string name = U16(path);

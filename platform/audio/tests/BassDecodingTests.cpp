@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #include "AudioTestSupport.h"
@@ -157,7 +159,7 @@ TEST_F(DecodingStream, SetPositionIsSampleAccurate) {
   BASS_StreamFree(h);
 }
 
-TEST_F(DecodingStream, SixteenBitStreamCountsTwoBytesASampleAndConvertsTheFloats) {
+TEST_F(DecodingStream, SixteenBitStreamCountsTwoBytesASampleAndMatchesMpg123sSixteenBitDecode) {
   const HSTREAM floats = Open(file);
   const HSTREAM ints = Open(file, kDurationFlags);
   ASSERT_NE(floats, 0u);
@@ -176,6 +178,11 @@ TEST_F(DecodingStream, SixteenBitStreamCountsTwoBytesASampleAndConvertsTheFloats
   ASSERT_EQ(BASS_ChannelGetData(floats, f.data(), 4096 * 4), 4096u * 4);
   ASSERT_EQ(BASS_ChannelGetData(ints, i16.data(), 4096 * 2), 4096u * 2);
   for (std::size_t k = 0; k < i16.size(); ++k) ASSERT_NEAR(i16[k], f[k] * 32768.0f, 0.5f) << k;
+  // The independent reference: mpg123's own 16-bit decode, within one step
+  // (its integer synthesis rounds on its own).
+  const std::vector<std::int16_t> reference = mpegfixtures::Mpg123Int16(dir, file);
+  ASSERT_EQ(reference.size() * 2, intLength);
+  for (std::size_t k = 0; k < i16.size(); ++k) ASSERT_NEAR(i16[k], reference[44100 * 2 + k], 1) << k;
   // BASS_DATA_FLOAT asks a 16-bit stream for floats.
   std::vector<float> asked(4096);
   ASSERT_EQ(BASS_ChannelGetData(ints, asked.data(), (4096 * 4) | BASS_DATA_FLOAT), 4096u * 4);
@@ -183,6 +190,22 @@ TEST_F(DecodingStream, SixteenBitStreamCountsTwoBytesASampleAndConvertsTheFloats
   EXPECT_EQ(asked, f);
   BASS_StreamFree(floats);
   BASS_StreamFree(ints);
+
+  // The whole 16-bit stream against the same reference.
+  const HSTREAM whole = Open(file, kDurationFlags);
+  ASSERT_NE(whole, 0u);
+  std::vector<std::int16_t> all;
+  std::vector<std::int16_t> block(8192);
+  for (;;) {
+    const std::uint32_t n = BASS_ChannelGetData(whole, block.data(), static_cast<std::uint32_t>(block.size() * 2));
+    if (n == kBassError32 || n == 0) break;
+    all.insert(all.end(), block.begin(), block.begin() + n / 2);
+  }
+  BASS_StreamFree(whole);
+  ASSERT_EQ(all.size(), reference.size());
+  int worst = 0;
+  for (std::size_t k = 0; k < all.size(); ++k) worst = std::max(worst, std::abs(all[k] - reference[k]));
+  EXPECT_LE(worst, 1);
 }
 
 TEST_F(DecodingStream, BytesToSecondsIsTheExactQuotient) {

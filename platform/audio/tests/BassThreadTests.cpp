@@ -32,6 +32,9 @@ TEST(ThreadSafety, QueriesFromOtherThreadsWhileStreamsAreFreedNeverCrash) {
         const std::uint32_t state = BASS_ChannelIsActive(probe);
         const std::uint64_t length = BASS_ChannelGetLength(probe, BASS_POS_BYTE);
         const double seconds = BASS_ChannelBytes2Seconds(probe, position);
+        // These checks catch little (almost any answer passes them); the
+        // test's value is running under AddressSanitizer and UBSan, where a
+        // crash or a report (a freed stream used, undefined behaviour) fails it.
         EXPECT_LE(state, BASS_ACTIVE_PAUSED);
         // A stream freed between two questions answers the later ones with errors.
         EXPECT_TRUE(seconds == -1.0 || seconds >= 0.0) << seconds;

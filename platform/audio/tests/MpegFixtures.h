@@ -134,6 +134,18 @@ inline std::vector<float> Mpg123Floats(const testsupport::TempDir& dir, const st
   return samples;
 }
 
+// The 16-bit samples mpg123 decodes itself (its own integer output, not a
+// conversion of ours), gapless trimming off.
+inline std::vector<std::int16_t> Mpg123Int16(const testsupport::TempDir& dir, const std::string& path) {
+  const std::string raw = dir / "mpg123-s16.raw";
+  testsupport::RunCommand("mpg123 -q --no-gapless -e s16 -s " + testsupport::ShellQuote(path) + " > " +
+                          testsupport::ShellQuote(raw) + " 2>/dev/null");
+  const testsupport::Bytes bytes = testsupport::ReadFileBytes(raw);
+  std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
+  return samples;
+}
+
 // MPEG-1 Layer I, 48 kHz mono, 256 kbit/s: 256-byte frames of 384 samples.
 // A quiet frame allocates no bits (it decodes to zeros); a loud frame gives
 // subband 0 four-bit samples, which decode to a low tone of about a third of

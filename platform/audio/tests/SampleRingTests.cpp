@@ -2,6 +2,7 @@
 // partial reads, dropping frames (the silent clock) and reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "SampleRing.h"
@@ -9,24 +10,57 @@
 namespace {
 
 TEST(SampleRing, FramesComeOutInOrderAcrossTheWrap) {
-  audio::TSampleRing ring(7, 2);
+  constexpr std::int64_t kCapacity = 7;
+  audio::TSampleRing ring(kCapacity, 2);
   float next = 0;
   float expected = 0;
-  for (int round = 0; round < 50; ++round) {
+  // The test's own count of the frames put in and taken out.
+  std::int64_t written = 0;
+  std::int64_t taken = 0;
+  auto write = [&](std::int64_t frames) {
     std::int64_t space = 0;
     float* region = ring.WriteRegion(space);
-    const std::int64_t n = std::min<std::int64_t>(space, 1 + round % 4);
+    const std::int64_t n = std::min(space, frames);
     for (std::int64_t i = 0; i < n * 2; ++i) region[i] = next++;
     ring.CommitWrite(n);
+    written += n;
+  };
+  for (int round = 0; round < 50; ++round) {
+    write(1 + round % 4);
     float out[6];
     const std::int64_t got = ring.Read(out, 1 + round % 3);
+    taken += got;
     for (std::int64_t i = 0; i < got * 2; ++i) ASSERT_EQ(out[i], expected++);
+    ASSERT_EQ(ring.AvailableFrames(), written - taken) << round;
   }
-  EXPECT_EQ(ring.AvailableFrames() + ring.FreeFrames(), 7);
-  EXPECT_EQ(ring.Read(nullptr, 100), ring.CapacityFrames() - ring.FreeFrames());
+  write(5);  // into the ring as the loop left it, up to the wrap
+  const std::int64_t held = written - taken;
+  ASSERT_GT(held, 0);
+  EXPECT_EQ(ring.AvailableFrames(), held);
+  EXPECT_EQ(ring.FreeFrames(), kCapacity - held);
+
+  // Dropping takes exactly the frames held, and the next frame written is the
+  // next one read.
+  EXPECT_EQ(ring.Read(nullptr, 100), held);
+  taken += held;
   EXPECT_EQ(ring.AvailableFrames(), 0);
+  EXPECT_EQ(ring.FreeFrames(), kCapacity);
+  expected += static_cast<float>(held * 2);
+  write(3);
+  float out[6];
+  ASSERT_EQ(ring.Read(out, 1), 1);
+  taken += 1;
+  EXPECT_EQ(out[0], expected);
+  EXPECT_EQ(out[1], expected + 1);
+
+  // Reset empties a ring that still holds frames.
+  write(kCapacity);
+  ASSERT_GT(written - taken, 0);
+  EXPECT_EQ(ring.AvailableFrames(), written - taken);
   ring.Reset();
-  EXPECT_EQ(ring.FreeFrames(), 7);
+  EXPECT_EQ(ring.AvailableFrames(), 0);
+  EXPECT_EQ(ring.FreeFrames(), kCapacity);
+  EXPECT_EQ(ring.Read(out, 3), 0);
 }
 
 TEST(SampleRing, OneProducerAndOneConsumerOnTwoThreadsLoseNothing) {
