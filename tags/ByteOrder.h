@@ -49,6 +49,7 @@ constexpr std::uint32_t ReadLE32(const std::uint8_t* p) {
 constexpr std::uint64_t ReadLE64(const std::uint8_t* p) {
   return std::uint64_t(ReadLE32(p + 4)) << 32 | ReadLE32(p);
 }
+constexpr void WriteBE16(std::uint8_t* p, std::uint16_t v) { p[0] = std::uint8_t(v >> 8), p[1] = std::uint8_t(v); }
 constexpr void WriteBE32(std::uint8_t* p, std::uint32_t v) {
   p[0] = std::uint8_t(v >> 24), p[1] = std::uint8_t(v >> 16), p[2] = std::uint8_t(v >> 8), p[3] = std::uint8_t(v);
 }

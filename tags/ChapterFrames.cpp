@@ -2,25 +2,13 @@
 
 #include <algorithm>
 
-#include "ByteOrder.h"
+#include "FrameBody.h"
 #include "StreamHelpers.h"
 #include "TextCodec.h"
 #include "Unsynchronisation.h"
 
 namespace tags {
 namespace {
-
-std::uint32_t ReadBE32Zero(TStream& s) {
-  std::uint8_t b[4];
-  ReadZeroFilled(s, b, 4);
-  return ReadBE32(b);
-}
-
-void WriteBE32To(TStream& s, std::uint32_t v) {
-  std::uint8_t b[4];
-  WriteBE32(b, v);
-  s.WriteBuffer(b, 4);
-}
 
 void WriteTerminatedAnsi(TStream& s, const std::u16string& text) {
   const std::string bytes = StringToAnsi(text);
@@ -63,10 +51,10 @@ void TID3v2FrameCHAP::Parse() {
     TMemoryStream& body = BodyToParse(scratch);
     body.SetPosition(0);
     ElementID = ReadTerminatedString(body, 0);
-    StartTime = ReadBE32Zero(body);
-    EndTime = ReadBE32Zero(body);
-    StartOffset = ReadBE32Zero(body);
-    EndOffset = ReadBE32Zero(body);
+    StartTime = ReadBE32From(body);
+    EndTime = ReadBE32From(body);
+    StartOffset = ReadBE32From(body);
+    EndOffset = ReadBE32From(body);
     ParseSubFrames(body);
   } catch (const std::exception&) {
     // A malformed body keeps what could be read.
@@ -80,10 +68,10 @@ bool TID3v2FrameCHAP::SetData() {
     Stream.Clear();
     ClearBodyEncodingFlags();
     WriteTerminatedAnsi(Stream, ElementID);
-    WriteBE32To(Stream, StartTime);
-    WriteBE32To(Stream, EndTime);
-    WriteBE32To(Stream, StartOffset);
-    WriteBE32To(Stream, EndOffset);
+    WriteBE32(Stream, StartTime);
+    WriteBE32(Stream, EndTime);
+    WriteBE32(Stream, StartOffset);
+    WriteBE32(Stream, EndOffset);
     ok = WriteSubFrames();
   } catch (const std::exception&) {
   }

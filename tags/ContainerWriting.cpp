@@ -69,11 +69,14 @@ struct TContainerEdit {
   std::vector<TSizePatch> Patches;  // ascending offsets, all before At
 };
 
+// Size fields are 4 or 8 bytes wide.
 void WriteNumber(TStream& target, std::uint64_t value, int width, bool bigEndian) {
   std::array<std::uint8_t, 8> bytes{};
-  for (int i = 0; i < width; ++i) {
-    const int shift = 8 * (bigEndian ? width - 1 - i : i);
-    bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> shift);
+  if (width == 8) {
+    bigEndian ? WriteBE64(bytes.data(), value) : WriteLE64(bytes.data(), value);
+  } else {
+    const auto value32 = static_cast<std::uint32_t>(value);
+    bigEndian ? WriteBE32(bytes.data(), value32) : WriteLE32(bytes.data(), value32);
   }
   target.WriteBuffer(bytes.data(), width);
 }
@@ -323,20 +326,13 @@ int ReplaceTagChunk(TChunkContainer container, TStream& source, TStream& target,
 // The tag rendered without padding, ahead of any write.
 int RenderTag(TID3v2Tag& tag, TMemoryStream& image) { return tag.SaveTagToStream(image, 0); }
 
-std::uint64_t ReadUInt64LE(TStream& stream, std::int64_t offset) {
-  std::array<std::uint8_t, 8> bytes;
-  stream.SetPosition(offset);
-  ReadZeroFilled(stream, bytes.data(), 8);
-  return ReadLE64(bytes.data());
-}
-
 // DSF's chunk at offset: its ID and 64-bit size (which counts its 12-byte
 // header). Empty when the chunk is not `id` or does not fit in the stream.
 std::optional<std::int64_t> DSFChunkEnd(TStream& stream, std::int64_t offset, const TFourCC& id, std::int64_t streamSize) {
   if (offset > streamSize - kDSFChunkHeaderSize) return std::nullopt;
   stream.SetPosition(offset);
   if (ReadFourCC(stream) != id) return std::nullopt;
-  const std::uint64_t size = ReadUInt64LE(stream, offset + 4);
+  const std::uint64_t size = ReadLE64From(stream);
   if (size < static_cast<std::uint64_t>(kDSFChunkHeaderSize) ||
       size > static_cast<std::uint64_t>(streamSize - offset))
     return std::nullopt;
@@ -374,9 +370,11 @@ int WriteDSFTag(TID3v2Tag& Tag, TStream& Source, TStream& Target, std::uint32_t 
     const std::int64_t size = Source.Size();
     Source.SetPosition(0);
     if (ReadFourCC(Source) != DSDID) return id3v2rUnexpectedError;
-    const std::uint64_t dsdSize = ReadUInt64LE(Source, 4);
-    const std::uint64_t total = ReadUInt64LE(Source, kDSFTotalSizeOffset);
-    const std::uint64_t pointer = ReadUInt64LE(Source, kDSFPointerOffset);
+    // The chunk size, total file size and metadata pointer follow the ID.
+    static_assert(kDSFTotalSizeOffset == 4 + 8 && kDSFPointerOffset == kDSFTotalSizeOffset + 8);
+    const std::uint64_t dsdSize = ReadLE64From(Source);
+    const std::uint64_t total = ReadLE64From(Source);
+    const std::uint64_t pointer = ReadLE64From(Source);
     if (dsdSize < static_cast<std::uint64_t>(kDSDChunkSize) || dsdSize > static_cast<std::uint64_t>(size)) return id3v2rInvalidContainer;
     // Where the audio ends: behind the fmt and data chunks.
     const std::int64_t fmtOffset = static_cast<std::int64_t>(RoundUpToEven(dsdSize));

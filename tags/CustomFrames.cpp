@@ -61,29 +61,6 @@ double ParseBitRate(std::u16string_view text) {
   return value;
 }
 
-std::uint16_t ReadBE16ZeroFilled(TStream& stream) {
-  std::uint8_t b[2];
-  ReadZeroFilled(stream, b, 2);
-  return ReadBE16(b);
-}
-
-std::uint32_t ReadLE32ZeroFilled(TStream& stream) {
-  std::uint8_t b[4];
-  ReadZeroFilled(stream, b, 4);
-  return ReadLE32(b);
-}
-
-void WriteLE32(TStream& stream, std::uint32_t value) {
-  std::uint8_t b[4];
-  tags::WriteLE32(b, value);
-  stream.WriteBuffer(b, 4);
-}
-
-void WriteBE16(TStream& stream, std::uint16_t value) {
-  const std::uint8_t b[2] = {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-  stream.WriteBuffer(b, 2);
-}
-
 // The bytes from the position to the end of the stream.
 std::vector<std::uint8_t> ReadRest(TStream& stream) {
   const std::int64_t count = std::max<std::int64_t>(stream.Size() - stream.Position(), 0);
@@ -179,8 +156,8 @@ bool TID3v2Frames::SetTLEN(const std::u16string& FrameID, std::int32_t TLEN) {
 bool TID3v2Frames::GetAlbumColors(int FrameIndex, std::uint32_t& TitleColor, std::uint32_t& TextColor) {
   TID3v2Frame* frame = BeginGet(FrameIndex);
   if (!frame) return false;
-  TitleColor = ReadLE32ZeroFilled(frame->Stream);
-  TextColor = ReadLE32ZeroFilled(frame->Stream);
+  TitleColor = ReadLE32From(frame->Stream);
+  TextColor = ReadLE32From(frame->Stream);
   frame->Stream.SetPosition(0);
   return true;
 }
@@ -219,11 +196,7 @@ std::uint32_t TID3v2Frames::GetPlayCount(const std::u16string& FrameID) {
 }
 
 bool TID3v2Frames::SetPlayCount(int FrameIndex, std::uint32_t PlayCount) {
-  return RewriteBody(FrameIndex, [&](TStream& body) {
-    std::uint8_t b[4];
-    WriteBE32(b, PlayCount);
-    body.WriteBuffer(b, 4);
-  });
+  return RewriteBody(FrameIndex, [&](TStream& body) { WriteBE32(body, PlayCount); });
 }
 
 bool TID3v2Frames::SetPlayCount(const std::u16string& FrameID, std::uint32_t PlayCount) {
@@ -242,8 +215,8 @@ std::vector<std::uint8_t> TID3v2Frames::GetAENC(int FrameIndex, std::u16string& 
   std::vector<std::uint8_t> info;
   try {
     OwnerIdentifier = ReadTerminatedString(body, 0);
-    PreviewStart = ReadBE16ZeroFilled(body);
-    PreviewLength = ReadBE16ZeroFilled(body);
+    PreviewStart = ReadBE16From(body);
+    PreviewLength = ReadBE16From(body);
     info = ReadRest(body);
   } catch (const std::exception&) {
   }

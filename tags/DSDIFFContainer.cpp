@@ -38,12 +38,6 @@ inline constexpr TFourCC FRTEID = FourCC("FRTE");
 inline constexpr std::int64_t kFRM8HeaderSize = 16;  // "FRM8", size, "DSD "
 inline constexpr std::int64_t kFRM8SizeOffset = 4;
 
-std::uint64_t ReadUInt64BE(TStream& stream) {
-  std::array<std::uint8_t, 8> bytes;
-  ReadZeroFilled(stream, bytes.data(), 8);
-  return ReadBE64(bytes.data());
-}
-
 // Where the FRM8 chunk that starts at offset form ends.
 std::int64_t FormEnd(std::int64_t form, std::uint64_t formSize) {
   TChunkHeader frm8;
@@ -144,7 +138,7 @@ std::uint32_t FindDSDIFFTagChunk(TStream& Stream) {
   try {
     Stream.SetPosition(kFRM8SizeOffset);
     const std::int64_t size = Stream.Size();
-    const std::int64_t formEnd = FormEnd(0, ReadUInt64BE(Stream));
+    const std::int64_t formEnd = FormEnd(0, ReadBE64From(Stream));
     TChunkWalker walk(Stream, csf64BE, kFRM8HeaderSize, std::min(formEnd, size));
     TChunkHeader chunk;
     while (walk.Next(chunk)) {
@@ -163,7 +157,7 @@ bool CheckDSDIFFStructure(TStream& Stream) {
     TStreamPositionGuard keep(Stream);
     Stream.SetPosition(0);
     if (ReadFourCC(Stream) != FRM8ID) return false;
-    const std::uint64_t formSize = ReadUInt64BE(Stream);
+    const std::uint64_t formSize = ReadBE64From(Stream);
     const std::int64_t size = Stream.Size();
     return size >= 12 && formSize <= static_cast<std::uint64_t>(size - 12);
   } catch (const std::exception&) {

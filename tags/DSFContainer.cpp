@@ -28,12 +28,6 @@ inline constexpr std::int64_t kTotalFileSizeOffset = 12;
 inline constexpr std::int64_t kFmtHeaderSize = 12;
 inline constexpr std::int64_t kFmtFieldsSize = 6 * 4 + 8 + 4;
 
-std::uint64_t ReadUInt64LE(TStream& stream) {
-  std::array<std::uint8_t, 8> bytes;
-  ReadZeroFilled(stream, bytes.data(), 8);
-  return ReadLE64(bytes.data());
-}
-
 TDSFChannelType ChannelTypeOf(std::uint32_t value) {
   return value >= 1 && value <= 7 ? static_cast<TDSFChannelType>(value) : dsfctUnknown;
 }
@@ -51,7 +45,7 @@ bool IsDSFFile(TStream& Stream) {
 std::uint32_t FindDSFTag(TStream& Stream) {
   try {
     Stream.Seek(16, soCurrent);  // chunk size and total file size
-    const std::uint64_t pointer = ReadUInt64LE(Stream);
+    const std::uint64_t pointer = ReadLE64From(Stream);
     if (pointer == 0 || pointer >= static_cast<std::uint64_t>(Stream.Size())) return 0;
     Stream.SetPosition(static_cast<std::int64_t>(pointer));
     return TagSizeAtStream(Stream);
@@ -65,7 +59,7 @@ bool ReadDSFInfo(TID3v2Tag& Tag, TStream& Stream) {
   Stream.SetPosition(4);
   // The fmt chunk starts where the DSD chunk ends; a DSD chunk smaller than
   // its own fields would send the read back into it.
-  const std::uint64_t dsdSize = ReadUInt64LE(Stream);
+  const std::uint64_t dsdSize = ReadLE64From(Stream);
   const std::uint64_t lastFmtStart = static_cast<std::uint64_t>(std::max<std::int64_t>(Stream.Size() - kFmtHeaderSize, 0));
   if (dsdSize < static_cast<std::uint64_t>(kDSDChunkSize) || dsdSize > lastFmtStart) return false;
   const std::uint64_t fmtOffset = dsdSize + (dsdSize & 1);  // odd chunks are padded
@@ -99,7 +93,7 @@ bool CheckDSFStructure(TStream& Stream) {
     Stream.SetPosition(0);
     if (ReadFourCC(Stream) != DSDID) return false;
     Stream.SetPosition(kTotalFileSizeOffset);
-    const std::uint64_t totalSize = ReadUInt64LE(Stream);
+    const std::uint64_t totalSize = ReadLE64From(Stream);
     return static_cast<std::uint64_t>(Stream.Size()) >= totalSize;
   } catch (const std::exception&) {
     return false;

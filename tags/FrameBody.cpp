@@ -1,5 +1,6 @@
 #include "FrameBody.h"
 
+#include "ByteOrder.h"
 #include "TextCodec.h"
 
 namespace tags {
@@ -13,6 +14,24 @@ std::uint8_t EncodingByteOf(TID3v2TextEncoding encoding) {
 }
 
 void WriteByte(TStream& stream, std::uint8_t value) { stream.WriteBuffer(&value, 1); }
+
+void WriteBE16(TStream& stream, std::uint16_t value) {
+  std::uint8_t bytes[2];
+  WriteBE16(bytes, value);
+  stream.WriteBuffer(bytes, 2);
+}
+
+void WriteBE32(TStream& stream, std::uint32_t value) {
+  std::uint8_t bytes[4];
+  WriteBE32(bytes, value);
+  stream.WriteBuffer(bytes, 4);
+}
+
+void WriteLE32(TStream& stream, std::uint32_t value) {
+  std::uint8_t bytes[4];
+  WriteLE32(bytes, value);
+  stream.WriteBuffer(bytes, 4);
+}
 
 void WriteBytes(TStream& stream, std::string_view bytes) {
   stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));

@@ -1,5 +1,5 @@
 // Pieces that the typed accessors use to write frame bodies: the encoding
-// byte, texts in the three encodings the library writes, terminators, and
+// byte, fixed-width integers, texts in the three encodings the library writes, terminators, and
 // string lists.
 #pragma once
 
@@ -17,6 +17,10 @@ namespace tags {
 std::uint8_t EncodingByteOf(TID3v2TextEncoding encoding);
 
 void WriteByte(TStream& stream, std::uint8_t value);
+// Fixed-width integers in the byte order their fields use.
+void WriteBE16(TStream& stream, std::uint16_t value);
+void WriteBE32(TStream& stream, std::uint32_t value);
+void WriteLE32(TStream& stream, std::uint32_t value);
 void WriteBytes(TStream& stream, std::string_view bytes);
 void WriteBytes(TStream& stream, std::span<const std::uint8_t> bytes);
 void WriteEncodingByte(TStream& stream, TID3v2TextEncoding encoding);

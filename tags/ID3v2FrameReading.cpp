@@ -157,14 +157,10 @@ void TID3v2Tag::ReadExtendedHeader(TStream& Stream, std::int64_t End) {
       ExtendedHeader = false;
       return;
     }
-    std::uint8_t b[4];
     if (MajorVersion == 3) {
-      ReadZeroFilled(Stream, b, 4);
-      ExtendedHeader3.CodedSize = ReadBE32(b);
+      ExtendedHeader3.CodedSize = ReadBE32From(Stream);
       ExtendedHeader3.DecodeExtendedHeaderSize();
-      std::uint8_t f[2];
-      ReadZeroFilled(Stream, f, 2);
-      ExtendedHeader3.Flags = static_cast<std::uint16_t>(f[0] << 8 | f[1]);
+      ExtendedHeader3.Flags = ReadBE16From(Stream);
       ExtendedHeader3.DecodeExtendedHeaderFlags();
       // Only what the tag holds is read, whatever the size field claims.
       const std::int64_t left = std::max<std::int64_t>(End - Stream.Position(), 0);
@@ -174,8 +170,7 @@ void TID3v2Tag::ReadExtendedHeader(TStream& Stream, std::int64_t End) {
       ExtendedHeader3.Data.SetPosition(0);
     } else if (MajorVersion == 4) {
       TID3v2ExtendedHeader4& h = ExtendedHeader4;
-      ReadZeroFilled(Stream, b, 4);
-      h.CodedSize = ReadBE32(b);
+      h.CodedSize = ReadBE32From(Stream);
       h.DecodeExtendedHeaderSize();
       h.FlagBytes = ReadByteZeroFilled(Stream);
       h.Flags = ReadByteZeroFilled(Stream);

@@ -58,12 +58,7 @@ bool TID3v2Frames::SetPopularimeter(int FrameIndex, const std::u16string& Email,
     WriteBytes(body, StringToLowBytes(Email));
     WriteByte(body, 0);
     WriteByte(body, Rating);
-    if (PlayCounter != 0) {
-      const std::uint8_t b[4] = {static_cast<std::uint8_t>(PlayCounter >> 24),
-                                 static_cast<std::uint8_t>(PlayCounter >> 16),
-                                 static_cast<std::uint8_t>(PlayCounter >> 8), static_cast<std::uint8_t>(PlayCounter)};
-      body.WriteBuffer(b, 4);
-    }
+    if (PlayCounter != 0) WriteBE32(body, PlayCounter);
   });
   if (TID3v2Frame* frame = FrameAt(FrameIndex)) frame->Stream.Seek(0, soEnd);
   return ok;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ByteOrder.h"
 #include "ID3v2Types.h"
 #include "SyncSafe.h"
 #include "TextCodec.h"
@@ -22,6 +23,24 @@ std::uint8_t ReadByteZeroFilled(TStream& stream) {
   ReadZeroFilled(stream, &b, 1);
   return b;
 }
+
+namespace {
+
+// N bytes zero-filled, decoded by one of ByteOrder.h's readers.
+template <std::size_t N, typename TDecode>
+auto ReadFixed(TStream& stream, TDecode decode) {
+  std::uint8_t bytes[N];
+  ReadZeroFilled(stream, bytes, N);
+  return decode(bytes);
+}
+
+}  // namespace
+
+std::uint16_t ReadBE16From(TStream& stream) { return ReadFixed<2>(stream, ReadBE16); }
+std::uint32_t ReadBE32From(TStream& stream) { return ReadFixed<4>(stream, ReadBE32); }
+std::uint32_t ReadLE32From(TStream& stream) { return ReadFixed<4>(stream, ReadLE32); }
+std::uint64_t ReadBE64From(TStream& stream) { return ReadFixed<8>(stream, ReadBE64); }
+std::uint64_t ReadLE64From(TStream& stream) { return ReadFixed<8>(stream, ReadLE64); }
 
 bool ReadUnicodeBOM(TStream& stream, bool defaultBigEndian) {
   std::uint8_t bom[2];

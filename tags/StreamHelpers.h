@@ -1,5 +1,5 @@
 // Stream routines shared by the whole ID3v2 module: reads that leave zeros
-// where the data ends, the text readers of frame bodies, the "ID3" signature
+// where the data ends (bytes and fixed-width integers), the text readers of frame bodies, the "ID3" signature
 // test and search, and the tag size at a place.
 //
 // Short data never makes these fail: missing bytes read as zeros.
@@ -15,6 +15,13 @@ namespace tags {
 // Fills count bytes of buffer with 0, then reads up to count bytes into it.
 std::int64_t ReadZeroFilled(TStream& stream, void* buffer, std::int64_t count);
 std::uint8_t ReadByteZeroFilled(TStream& stream);
+// Fixed-width integers at the stream's position, read the same way; named
+// apart from ByteOrder.h's readers of byte arrays.
+std::uint16_t ReadBE16From(TStream& stream);
+std::uint32_t ReadBE32From(TStream& stream);
+std::uint32_t ReadLE32From(TStream& stream);
+std::uint64_t ReadBE64From(TStream& stream);
+std::uint64_t ReadLE64From(TStream& stream);
 
 // FF FE → false (little-endian), FE FF → true (big-endian), consumed; anything
 // else is given back and the default is the answer.

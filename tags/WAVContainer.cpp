@@ -83,9 +83,7 @@ void Collect(TStream& stream, const TChunkHeader& chunk, std::uint64_t contentSi
   } else if (chunk.Is(dataID) && !chunks.DataSize) {
     chunks.DataSize = contentSize;
   } else if (chunk.Is(factID) && !chunks.FactSampleLength && chunk.Size >= 4) {
-    std::array<std::uint8_t, 4> length;
-    ReadZeroFilled(stream, length.data(), 4);
-    chunks.FactSampleLength = ReadLE32(length.data());
+    chunks.FactSampleLength = ReadLE32From(stream);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DateTime.h"
+#include "FrameBody.h"
 #include "FrameID.h"
 #include "MemoryStream.h"
 #include "StreamHelpers.h"
@@ -213,4 +214,33 @@ TEST(TextCodec, Utf8DecodingReplacesInvalidSequences) {
   EXPECT_EQ(Utf8ToString(std::string_view("\xC3(")), u"\uFFFD(");
   EXPECT_EQ(Utf8ToString(std::string_view("\xED\xA0\x80")), u"\uFFFD") << "an encoded surrogate is invalid";
   EXPECT_EQ(StringToAnsi(u"\u00e9\u20ac"), "\xE9?");
+}
+
+TEST(StreamIntegers, ReadEachWidthInItsByteOrder) {
+  TMemoryStream s(Bytes{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08});
+  EXPECT_EQ(ReadBE16From(s), 0x0102u);
+  EXPECT_EQ(ReadBE32From(s), 0x03040506u);
+  s.SetPosition(0);
+  EXPECT_EQ(ReadLE32From(s), 0x04030201u);
+  s.SetPosition(0);
+  EXPECT_EQ(ReadBE64From(s), 0x0102030405060708u);
+  EXPECT_EQ(s.Position(), 8);
+  s.SetPosition(0);
+  EXPECT_EQ(ReadLE64From(s), 0x0807060504030201u);
+}
+
+TEST(StreamIntegers, ReadMissingBytesAsZeros) {
+  TMemoryStream s(Bytes{0xAB, 0xCD, 0xEF});
+  EXPECT_EQ(ReadBE32From(s), 0xABCDEF00u);
+  s.SetPosition(1);
+  EXPECT_EQ(ReadLE32From(s), 0x0000EFCDu);
+  EXPECT_EQ(ReadBE16From(s), 0u) << "at the end";
+}
+
+TEST(StreamIntegers, WriteEachWidthInItsByteOrder) {
+  TMemoryStream s;
+  WriteBE16(s, 0x0102);
+  WriteBE32(s, 0x03040506);
+  WriteLE32(s, 0x0A0B0C0D);
+  EXPECT_EQ(s.Data(), (Bytes{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0D, 0x0C, 0x0B, 0x0A}));
 }
