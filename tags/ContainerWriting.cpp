@@ -81,16 +81,6 @@ void WriteNumber(TStream& target, std::uint64_t value, int width, bool bigEndian
   target.WriteBuffer(bytes.data(), width);
 }
 
-void WriteZeros(TStream& target, std::uint64_t count) {
-  if (count == 0) return;
-  const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(std::min<std::uint64_t>(count, TStream::kCopyBlockSize)), 0);
-  while (count > 0) {
-    const std::uint64_t n = std::min<std::uint64_t>(count, zeros.size());
-    target.WriteBuffer(zeros.data(), static_cast<std::int64_t>(n));
-    count -= n;
-  }
-}
-
 void CopyRange(TStream& source, std::int64_t from, std::int64_t to, TStream& target) {
   if (to <= from) return;
   source.SetPosition(from);

@@ -97,7 +97,7 @@ double TID3v2Frames::GetSEBR(const std::u16string& FrameID) {
 
 bool TID3v2Frames::SetSEBR(int FrameIndex, const std::u16string& BitRateStr) {
   return RewriteBody(FrameIndex, [&](TStream& body) {
-    WriteZeroBytes(body, kSEBRReservedSize);
+    WriteZeros(body, kSEBRReservedSize);
     WriteBytes(body, StringToLowBytes(BitRateStr));
   });
 }

@@ -1,6 +1,7 @@
 #include "StreamHelpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -148,12 +149,18 @@ std::uint32_t TagSizeAtStream(TStream& stream) {
   return TagSizeAtAddress(header, kID3v2HeaderSize);
 }
 
+void WriteZeros(TStream& stream, std::uint64_t count) {
+  static constexpr std::array<std::uint8_t, kZeroBlockSize> kZeros{};
+  while (count > 0) {
+    const std::uint64_t n = std::min<std::uint64_t>(count, kZeros.size());
+    stream.WriteBuffer(kZeros.data(), static_cast<std::int64_t>(n));
+    count -= n;
+  }
+}
+
 int WriteZeroBytes(TStream& stream, std::int64_t count) {
   try {
-    if (count > 0) {
-      const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(count), 0);
-      stream.WriteBuffer(zeros.data(), count);
-    }
+    if (count > 0) WriteZeros(stream, static_cast<std::uint64_t>(count));
     return id3v2rSuccess;
   } catch (const std::exception&) {
     return id3v2rWriteError;

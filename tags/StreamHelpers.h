@@ -5,6 +5,7 @@
 // Short data never makes these fail: missing bytes read as zeros.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -51,7 +52,12 @@ std::uint32_t TagSizeAtAddress(const std::uint8_t* header, std::size_t length);
 // The same at the stream's position, which is restored.
 std::uint32_t TagSizeAtStream(TStream& stream);
 
-// Writes count zero bytes; 0, or id3v2rWriteError when writing failed.
+// Writes count zero bytes in blocks of kZeroBlockSize, so that no count
+// makes it allocate; the stream's EWriteError passes when writing fails.
+inline constexpr std::size_t kZeroBlockSize = 64 * 1024;
+void WriteZeros(TStream& stream, std::uint64_t count);
+// The same for the savers that work with result codes: 0, or
+// id3v2rWriteError when writing failed. A count of 0 or less writes nothing.
 int WriteZeroBytes(TStream& stream, std::int64_t count);
 
 }  // namespace tags

@@ -1,9 +1,12 @@
 // The byte, text and unsynchronisation helpers under the ID3v2 module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DateTime.h"
 #include "FrameBody.h"
 #include "FrameID.h"
+#include "ID3v2Types.h"
 #include "MemoryStream.h"
 #include "StreamHelpers.h"
 #include "SyncSafe.h"
@@ -27,6 +30,22 @@ Bytes Apply(const Bytes& in) {
   ApplyUnsync(src, dst, static_cast<std::int64_t>(in.size()));
   return dst.Data();
 }
+
+// Takes only so many bytes, like a full disk, and remembers its largest write.
+class TLimitedStream : public TMemoryStream {
+ public:
+  explicit TLimitedStream(std::int64_t room) : FRoom(room) {}
+  std::int64_t Write(const void* buffer, std::int64_t count) override {
+    LargestWrite = std::max(LargestWrite, count);
+    const std::int64_t n = std::min(count, FRoom);
+    FRoom -= n;
+    return TMemoryStream::Write(buffer, n);
+  }
+  std::int64_t LargestWrite = 0;
+
+ private:
+  std::int64_t FRoom;
+};
 
 }  // namespace
 
@@ -243,4 +262,24 @@ TEST(StreamIntegers, WriteEachWidthInItsByteOrder) {
   WriteBE32(s, 0x03040506);
   WriteLE32(s, 0x0A0B0C0D);
   EXPECT_EQ(s.Data(), (Bytes{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0D, 0x0C, 0x0B, 0x0A}));
+}
+
+TEST(ZeroBytes, AreWrittenInBoundedBlocks) {
+  // 5 MiB of padding in blocks of at most 64 KiB: no count allocates itself.
+  constexpr std::int64_t kCount = 5 * 1024 * 1024 + 3;
+  TLimitedStream s(kCount);
+  EXPECT_EQ(WriteZeroBytes(s, kCount), id3v2rSuccess);
+  EXPECT_EQ(s.Size(), kCount);
+  EXPECT_TRUE(std::all_of(s.Data().begin(), s.Data().end(), [](std::uint8_t b) { return b == 0; }));
+  EXPECT_LE(s.LargestWrite, 64 * 1024);
+  EXPECT_EQ(WriteZeroBytes(s, 0), id3v2rSuccess);
+  EXPECT_EQ(WriteZeroBytes(s, -5), id3v2rSuccess);
+  EXPECT_EQ(s.Size(), kCount);
+}
+
+TEST(ZeroBytes, AFailedWriteGivesTheWriteErrorOrThrows) {
+  TLimitedStream codes(100);
+  EXPECT_EQ(WriteZeroBytes(codes, 101), id3v2rWriteError);
+  TLimitedStream throwing(100);
+  EXPECT_THROW(WriteZeros(throwing, 200 * 1024), EWriteError);
 }
