@@ -230,8 +230,8 @@ std::vector<std::uint8_t> TID3v2Frames::GetGEOB(int FrameIndex, std::u16string& 
     EncapsulatedObjectFilename = ReadTerminatedString(body, encoding, &bigEndian);
     ContentDescription = ReadTerminatedString(body, encoding, &bigEndian);
     // A string without terminator leaves the position past the end.
-    const std::size_t start = static_cast<std::size_t>(std::clamp<std::int64_t>(body.Position(), 0, body.Size()));
-    object.assign(body.Data().begin() + static_cast<std::ptrdiff_t>(start), body.Data().end());
+    const auto rest = RestOfBody(body);
+    object.assign(rest.begin(), rest.end());
   } catch (const std::exception&) {
   }
   body.SetPosition(0);

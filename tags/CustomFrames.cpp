@@ -6,7 +6,6 @@
 //
 // Numbers are read and written without the C locale: a tag reads the same on
 // every machine.
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -59,14 +58,6 @@ double ParseBitRate(std::u16string_view text) {
   const auto result = std::from_chars(ascii.data(), end, value, std::chars_format::general);
   if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return 0;
   return value;
-}
-
-// The bytes from the position to the end of the stream.
-std::vector<std::uint8_t> ReadRest(TStream& stream) {
-  const std::int64_t count = std::max<std::int64_t>(stream.Size() - stream.Position(), 0);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
-  bytes.resize(static_cast<std::size_t>(ReadZeroFilled(stream, bytes.data(), count)));
-  return bytes;
 }
 
 }  // namespace
@@ -184,10 +175,7 @@ bool TID3v2Frames::SetAlbumColors(const std::u16string& FrameID, std::uint32_t T
 // Counters longer than four bytes keep their last four bytes.
 std::uint32_t TID3v2Frames::GetPlayCount(int FrameIndex) {
   TID3v2Frame* frame = BeginGet(FrameIndex);
-  if (!frame) return 0;
-  std::uint32_t value = 0;
-  for (const std::uint8_t b : frame->Stream.Bytes()) value = value << 8 | b;
-  return value;
+  return frame ? ParsePlayCounter(frame->Stream.Bytes()) : 0;
 }
 
 std::uint32_t TID3v2Frames::GetPlayCount(const std::u16string& FrameID) {
@@ -217,7 +205,8 @@ std::vector<std::uint8_t> TID3v2Frames::GetAENC(int FrameIndex, std::u16string& 
     OwnerIdentifier = ReadTerminatedString(body, 0);
     PreviewStart = ReadBE16From(body);
     PreviewLength = ReadBE16From(body);
-    info = ReadRest(body);
+    const auto rest = RestOfBody(body);
+    info.assign(rest.begin(), rest.end());
   } catch (const std::exception&) {
   }
   body.SetPosition(0);

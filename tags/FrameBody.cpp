@@ -1,9 +1,22 @@
 #include "FrameBody.h"
 
+#include <algorithm>
+
 #include "ByteOrder.h"
 #include "TextCodec.h"
 
 namespace tags {
+
+std::span<const std::uint8_t> RestOfBody(TMemoryStream& body) {
+  const std::int64_t from = std::clamp<std::int64_t>(body.Position(), 0, body.Size());
+  return body.Bytes().subspan(static_cast<std::size_t>(from));
+}
+
+std::uint32_t ParsePlayCounter(std::span<const std::uint8_t> bytes) {
+  std::uint32_t value = 0;
+  for (const std::uint8_t b : bytes) value = value << 8 | b;
+  return value;
+}
 
 std::uint8_t EncodingByteOf(TID3v2TextEncoding encoding) {
   switch (encoding) {

@@ -1,6 +1,7 @@
-// Pieces that the typed accessors use to write frame bodies: the encoding
-// byte, fixed-width integers, texts in the three encodings the library writes, terminators, and
-// string lists.
+// Pieces that the typed accessors use to read and write frame bodies: the
+// bytes behind the fields, play counters, the encoding byte, fixed-width
+// integers, texts in the three encodings the library writes, terminators,
+// and string lists.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,17 @@
 #include <string_view>
 
 #include "ID3v2Types.h"
+#include "MemoryStream.h"
 #include "Stream.h"
 
 namespace tags {
+
+// The body's bytes from its position to its end (none when the position
+// stands at or past the end); valid until the body changes.
+std::span<const std::uint8_t> RestOfBody(TMemoryStream& body);
+// A play counter of any number of big-endian bytes; a longer counter keeps
+// its last four bytes.
+std::uint32_t ParsePlayCounter(std::span<const std::uint8_t> bytes);
 
 // The ID3v2 encoding byte written for a TID3v2TextEncoding: 1, 3 or 0.
 std::uint8_t EncodingByteOf(TID3v2TextEncoding encoding);

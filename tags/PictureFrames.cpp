@@ -46,8 +46,6 @@ void ReadPictureFields(TMemoryStream& body, TPictureFields& fields) {
   fields.Description = ReadTerminatedString(body, fields.Encoding);
 }
 
-std::int64_t BytesLeft(TMemoryStream& body) { return std::max<std::int64_t>(body.Size() - body.Position(), 0); }
-
 // A NUL inside a field would end it early and make the rest of the field
 // read as picture bytes.
 std::u16string_view UpToNul(const std::u16string& text) {
@@ -108,10 +106,10 @@ bool RewritePicture(TID3v2Frame& frame, TID3v2TextEncoding encoding) {
   if (source->Size() == 0) return false;
   TPictureFields fields;
   ReadPictureFields(*source, fields);
-  const std::int64_t start = source->Size() - BytesLeft(*source);
+  const auto count = static_cast<std::int64_t>(RestOfBody(*source).size());
   TMemoryStream body;
-  BuildPictureBody(body, encoding, fields.MIMEType, fields.CoverType, fields.Description, *source, start,
-                   BytesLeft(*source));
+  BuildPictureBody(body, encoding, fields.MIMEType, fields.CoverType, fields.Description, *source,
+                   source->Size() - count, count);
   // The rest of an unsynchronised tag expects this body in its stored form.
   if (wasUnsynchronised && !ApplyUnsyncInPlace(body)) return false;
   ReplaceBody(frame, body);
@@ -146,7 +144,8 @@ bool TID3v2Frames::GetCoverPictureStream(int FrameIndex, TStream& PictureStream,
   bool ok = true;
   try {
     ReadPictureFieldsInto(body, MIMEType, Description, CoverType);
-    std::int64_t left = BytesLeft(body);
+    // Offsets, not a view: a target that is this body moves its bytes.
+    std::int64_t left = static_cast<std::int64_t>(RestOfBody(body).size());
     std::int64_t from = body.Size() - left;
     PictureStream.SetPosition(0);
     // Written from a copy of each piece when the target is this very body.
@@ -192,8 +191,10 @@ bool TID3v2Frames::GetCoverPictureInfo(int FrameIndex, std::u16string& MIMEType,
   bool ok = true;
   try {
     ReadPictureFieldsInto(body, MIMEType, Description, CoverType);
-    const std::int64_t left = BytesLeft(body);
-    if (Bytes && left > 0) Bytes->assign(body.Memory() + (body.Size() - left), body.Memory() + body.Size());
+    if (Bytes) {
+      const auto rest = RestOfBody(body);
+      Bytes->assign(rest.begin(), rest.end());
+    }
   } catch (const std::exception&) {
     ok = false;
   }

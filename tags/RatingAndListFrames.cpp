@@ -3,7 +3,6 @@
 // whose body is an encoding byte followed by name and value strings (TIPL,
 // TMCL, IPLS; any frame ID is taken). Lists are exchanged as "name=value"
 // lines.
-#include <algorithm>
 
 #include "FrameBody.h"
 #include "FrameID.h"
@@ -27,9 +26,7 @@ bool TID3v2Frames::GetPopularimeter(int FrameIndex, std::u16string& Email, std::
   Email = ReadTerminatedString(body, 0);
   Rating = ReadByteZeroFilled(body);
   // Any number of counter bytes; a longer counter keeps its last four bytes.
-  const auto bytes = body.Bytes();
-  for (std::size_t i = static_cast<std::size_t>(std::min(body.Position(), body.Size())); i < bytes.size(); ++i)
-    PlayCounter = PlayCounter << 8 | bytes[i];
+  PlayCounter = ParsePlayCounter(RestOfBody(body));
   body.SetPosition(0);
   return true;
 }
@@ -81,10 +78,9 @@ std::vector<std::uint8_t> TID3v2Frames::GetUFIDBytes(int FrameIndex, std::u16str
   if (!frame) return {};
   TMemoryStream& body = frame->Stream;
   OwnerIdentifier = ReadTerminatedString(body, 0);
-  const auto bytes = body.Bytes();
-  const auto from = static_cast<std::size_t>(std::min(body.Position(), body.Size()));
+  const auto rest = RestOfBody(body);
   body.SetPosition(0);
-  return std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end());
+  return std::vector<std::uint8_t>(rest.begin(), rest.end());
 }
 
 // Zero bytes of the identifier are left out.
