@@ -20,7 +20,7 @@ namespace {
 
 inline constexpr TFourCC COMMID = FourCC("COMM");
 inline constexpr TFourCC SSNDID = FourCC("SSND");
-inline constexpr std::int64_t kFORMHeaderSize = 12;  // "FORM", size, form type
+inline constexpr std::int64_t kFORMHeaderSize = TFormHeader::SizeOf(csf32BE);  // "FORM", size, form type
 
 // COMM content: channels (2), sample frames (4), sample size (2), rate (10);
 // AIFC adds the compression type (4) and a Pascal string (1 + up to 255).
@@ -28,8 +28,6 @@ inline constexpr std::size_t kCommonSize = 18;
 inline constexpr std::size_t kCompressionTypeOffset = 18;
 inline constexpr std::size_t kCompressionNameOffset = 22;
 inline constexpr std::size_t kCommContentMax = kCompressionNameOffset + 1 + 255;
-
-bool IsAIFFFormType(const TFourCC& type) { return type == AIFFID || type == AIFCID; }
 
 // A sample rate that no audio can have (NaN, an infinity, zero or below)
 // counts as none.
@@ -58,31 +56,19 @@ TAIFFInformation ParseComm(std::span<const std::uint8_t, kCommContentMax> c, std
 
 }  // namespace
 
-bool IsFORMFile(TStream& Stream) {
-  try {
-    return ReadFourCC(Stream) == FORMID;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+bool IsFORMFile(TStream& Stream) { return ReadSignature(Stream, FORMID); }
 
 std::uint32_t FindAIFFTagChunk(TStream& Stream) {
   try {
-    const std::int64_t form = Stream.Position() - 4;  // behind "FORM"
-    std::array<std::uint8_t, 8> sizeAndType;
-    ReadZeroFilled(Stream, sizeAndType.data(), 8);
-    TFourCC type;
-    std::copy_n(sizeAndType.begin() + 4, 4, type.begin());
-    if (!IsAIFFFormType(type)) return 0;
-    TChunkWalker walk(Stream, csf32BE, form + kFORMHeaderSize, Stream.Size());
-    TChunkHeader chunk;
-    while (walk.Next(chunk)) {
-      // Only "ID3 ": AIFF's chunk IDs are case-sensitive, and "id3 " is WAV's.
-      if (chunk.Is(ID3ChunkID)) return static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk.PaddedSize(), 0xFFFFFFFF));
-    }
+    const std::int64_t start = Stream.Position() - 4;  // behind "FORM"
+    Stream.SetPosition(start);
+    if (!IsAIFFFormType(ReadFormHeader(Stream, csf32BE).FormType)) return 0;
+    TChunkWalker walk(Stream, csf32BE, start + kFORMHeaderSize, Stream.Size());
+    // Only "ID3 ": AIFF's chunk IDs are case-sensitive, and "id3 " is WAV's.
+    return FindTagChunk(walk, [](const TFourCC& id) { return id == ID3ChunkID; });
   } catch (const std::exception&) {
+    return 0;
   }
-  return 0;
 }
 
 void ReadAIFFInformation(TID3v2Tag& Tag, TStream& Stream) {
@@ -91,13 +77,10 @@ void ReadAIFFInformation(TID3v2Tag& Tag, TStream& Stream) {
   {
     TStreamPositionGuard keep(Stream);
     Stream.SetPosition(0);
-    std::array<std::uint8_t, kFORMHeaderSize> header;
-    ReadZeroFilled(Stream, header.data(), kFORMHeaderSize);
-    TFourCC type;
-    std::copy_n(header.begin() + 8, 4, type.begin());
-    if (std::equal(FORMID.begin(), FORMID.end(), header.begin()) && IsAIFFFormType(type)) {
-      const bool aifc = type == AIFCID;
-      const std::int64_t formEnd = std::int64_t(ReadBE32(header.data() + 4)) + 8;
+    const TFormHeader header = ReadFormHeader(Stream, csf32BE);
+    if (header.Chunk.Is(FORMID) && IsAIFFFormType(header.FormType)) {
+      const bool aifc = header.FormType == AIFCID;
+      const std::int64_t formEnd = header.End();
       TChunkWalker walk(Stream, csf32BE, kFORMHeaderSize, std::min(formEnd, Stream.Size()));
       TChunkHeader chunk;
       bool haveComm = false, haveSound = false;
@@ -126,13 +109,10 @@ bool CheckAIFFStructure(TStream& Stream) {
   try {
     TStreamPositionGuard keep(Stream);
     Stream.SetPosition(0);
-    std::array<std::uint8_t, kFORMHeaderSize> header;
-    ReadZeroFilled(Stream, header.data(), kFORMHeaderSize);
-    TFourCC type;
-    std::copy_n(header.begin() + 8, 4, type.begin());
-    if (!std::equal(FORMID.begin(), FORMID.end(), header.begin()) || !IsAIFFFormType(type)) return false;
+    const TFormHeader header = ReadFormHeader(Stream, csf32BE);
+    if (!header.Chunk.Is(FORMID) || !IsAIFFFormType(header.FormType)) return false;
     // Bytes behind the FORM chunk are allowed; the walk stops at its end.
-    const std::int64_t formEnd = std::int64_t(ReadBE32(header.data() + 4)) + 8;
+    const std::int64_t formEnd = header.End();
     const std::int64_t size = Stream.Size();
     // A FORM chunk too small to hold one chunk would have a new tag chunk put
     // in front of the common chunk.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <limits>
 
 #include "ByteOrder.h"
@@ -38,6 +39,25 @@ TFourCC ReadFourCC(TStream& stream) {
   TFourCC id;
   ReadZeroFilled(stream, id.data(), 4);
   return id;
+}
+
+bool ReadSignature(TStream& stream, const TFourCC& signature) {
+  try {
+    return ReadFourCC(stream) == signature;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::uint32_t TagChunkSize(const TChunkHeader& chunk) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk.PaddedSize(), 0xFFFFFFFF));
+}
+
+TFormHeader ReadFormHeader(TStream& stream, TChunkSizeForm form) {
+  TFormHeader header;
+  header.Chunk = ReadChunkHeader(stream, form);
+  header.FormType = ReadFourCC(stream);
+  return header;
 }
 
 TChunkHeader ReadChunkHeader(TStream& stream, TChunkSizeForm form) {

@@ -1,5 +1,6 @@
-// Chunk headers and the walk from chunk to chunk, shared by the container
-// finders, readers, structure checks and writers.
+// Chunk headers, the headers that open a container, signature tests and the
+// walk from chunk to chunk, shared by the container finders, readers,
+// structure checks and writers.
 //
 // A chunk is a four-character ID, a size field (32-bit little-endian in
 // RIFF/RF64, 32-bit big-endian in AIFF, 64-bit big-endian in DSDIFF) and the
@@ -14,7 +15,9 @@
 // The walk never moves backwards and reads a header only when all of it lies
 // before the limit, so no size field can make it loop, go back or run past
 // the data. RF64's walk (TRF64ChunkWalker) adds the ds64 chunk and the
-// 64-bit data chunk.
+// 64-bit data chunk. A container opens with a TFormHeader: a chunk header
+// whose ID is the file's signature ("RIFF", "RF64", "FORM", "FRM8"), then the
+// form type ("WAVE", "AIFF"/"AIFC", "DSD ").
 #pragma once
 
 #include <cstdint>
@@ -53,6 +56,9 @@ struct TChunkHeader {
 
 // Four bytes at the stream's position (zeros beyond the end).
 TFourCC ReadFourCC(TStream& stream);
+// Whether the four bytes at the stream's position are signature; false also
+// when the stream fails. The position stays behind them.
+bool ReadSignature(TStream& stream, const TFourCC& signature);
 
 // Reads the header at the stream's position (zeros beyond the end) and leaves
 // the stream behind it.
@@ -62,6 +68,31 @@ TChunkHeader ReadChunkHeader(TStream& stream, TChunkSizeForm form);
 // stands on; bytes the chunk (or the stream) does not have are zero.
 // Returns how many bytes the chunk holds of them.
 std::size_t ReadChunkContent(TStream& stream, const TChunkHeader& chunk, std::span<std::uint8_t> out);
+
+// What a tag chunk finder reports for the chunk: its size rounded up to even,
+// saturated at 32 bits (0 for an empty chunk, which counts as no tag).
+std::uint32_t TagChunkSize(const TChunkHeader& chunk);
+
+struct TFormHeader {
+  // The signature and size field, then the form type.
+  static constexpr std::int64_t SizeOf(TChunkSizeForm form) { return TChunkHeader::HeaderSizeOf(form) + 4; }
+
+  TChunkHeader Chunk;  // ID: the signature; Size: the container's size field
+  TFourCC FormType{};
+
+  bool Is(const TFourCC& signature, const TFourCC& formType) const {
+    return Chunk.Is(signature) && FormType == formType;
+  }
+  // Where the container ends by its size field (no pad byte); saturated.
+  std::int64_t End() const { return Chunk.OffsetAfter(Chunk.Size); }
+};
+
+// Reads the header at the stream's position (zeros beyond the end) and
+// leaves the stream behind it.
+TFormHeader ReadFormHeader(TStream& stream, TChunkSizeForm form);
+
+// AIFF's two form types, "AIFF" and "AIFC".
+inline bool IsAIFFFormType(const TFourCC& type) { return type == AIFFID || type == AIFCID; }
 
 class TChunkWalker {
  public:
@@ -108,6 +139,17 @@ struct TDs64Chunk {
 // be "ds64" with at least 28 content bytes; otherwise Valid() is false and
 // the walk yields nothing. A "data" chunk whose size field holds 0xFFFFFFFF
 // is DataSize() long (the ds64 data size) and has no pad byte.
+// Walks on to the first chunk whose ID isTagChunkID takes and leaves the
+// stream at its content: its TagChunkSize, 0 when the walk ends first.
+template <typename TWalker, typename TIDTest>
+std::uint32_t FindTagChunk(TWalker& walk, TIDTest isTagChunkID) {
+  TChunkHeader chunk;
+  while (walk.Next(chunk)) {
+    if (isTagChunkID(chunk.ID)) return TagChunkSize(chunk);
+  }
+  return 0;
+}
+
 class TRF64ChunkWalker {
  public:
   static constexpr std::uint32_t kSizeInDs64 = 0xFFFFFFFF;

@@ -32,7 +32,8 @@
 namespace tags {
 namespace {
 
-inline constexpr std::int64_t kFormHeaderSize = 12;  // signature, size, form type
+inline constexpr std::int64_t kFormHeaderSize = TFormHeader::SizeOf(csf32LE);  // signature, size, form type
+static_assert(kFormHeaderSize == TFormHeader::SizeOf(csf32BE));
 inline constexpr std::int64_t kContainerSizeOffset = 4;
 // RF64 keeps its real RIFF size in ds64: behind "ds64" and its 4-byte size.
 inline constexpr std::int64_t kDs64RIFFSizeOffset = 20;
@@ -45,7 +46,7 @@ inline constexpr std::int64_t kDSFPointerOffset = 20;
 inline constexpr std::int64_t kDSFChunkHeaderSize = 12;  // ID and 64-bit size (which counts the header)
 
 // DSDIFF: "FRM8", 64-bit size, "DSD ".
-inline constexpr std::int64_t kFRM8HeaderSize = 16;
+inline constexpr std::int64_t kFRM8HeaderSize = TFormHeader::SizeOf(csf64BE);
 inline constexpr std::int64_t kFRM8SizeOffset = 4;
 inline constexpr std::int64_t kFRM8SizeBase = 12;  // the FRM8 size counts the bytes behind its size field
 
@@ -204,19 +205,15 @@ std::int64_t EndOf(std::uint64_t size, std::int64_t base) {
 
 int ReadChunkFile(TStream& source, const TChunkLayout& layout, TChunkFile& file) {
   file.StreamSize = source.Size();
-  std::array<std::uint8_t, kFormHeaderSize> header;
   source.SetPosition(0);
-  ReadZeroFilled(source, header.data(), kFormHeaderSize);
-  const TFourCC signature{header[0], header[1], header[2], header[3]};
-  const TFourCC formType{header[8], header[9], header[10], header[11]};
-  if (signature != layout.Signature) return id3v2rUnexpectedError;
+  const TFormHeader header = ReadFormHeader(source, layout.Form);
+  if (!header.Chunk.Is(layout.Signature)) return id3v2rUnexpectedError;
   if (layout.Form == csf32BE) {
-    if (formType != AIFFID && formType != AIFCID) return id3v2rUnexpectedError;
-    file.ContainerSize = ReadBE32(header.data() + kContainerSizeOffset);
+    if (!IsAIFFFormType(header.FormType)) return id3v2rUnexpectedError;
   } else {
-    if (formType != WAVEID) return layout.RF64 ? id3v2rInvalidRF64 : id3v2rUnexpectedError;
-    file.ContainerSize = ReadLE32(header.data() + kContainerSizeOffset);
+    if (header.FormType != WAVEID) return layout.RF64 ? id3v2rInvalidRF64 : id3v2rUnexpectedError;
   }
+  file.ContainerSize = header.Chunk.Size;
   if (layout.RF64) {
     TContainerChunks chunks(source, layout, file.StreamSize);
     if (!chunks.Valid()) return id3v2rUnexpectedError;  // no ds64 chunk
@@ -407,14 +404,11 @@ int WriteDSFTag(TID3v2Tag& Tag, TStream& Source, TStream& Target, std::uint32_t 
 int WriteDSDIFFTag(TID3v2Tag& Tag, TStream& Source, TStream& Target, std::uint32_t /*Needed*/) {
   return Guarded([&] {
     const std::int64_t size = Source.Size();
-    std::array<std::uint8_t, kFRM8HeaderSize> header;
     Source.SetPosition(0);
-    ReadZeroFilled(Source, header.data(), kFRM8HeaderSize);
-    if (!std::equal(FRM8ID.begin(), FRM8ID.end(), header.begin()) ||
-        !std::equal(DSDID.begin(), DSDID.end(), header.begin() + 12))
-      return id3v2rUnexpectedError;
-    const std::uint64_t formSize = ReadBE64(header.data() + kFRM8SizeOffset);
-    const std::int64_t formEnd = EndOf(formSize, kFRM8SizeBase);
+    const TFormHeader header = ReadFormHeader(Source, csf64BE);
+    if (!header.Is(FRM8ID, DSDID)) return id3v2rUnexpectedError;
+    const std::uint64_t formSize = header.Chunk.Size;
+    const std::int64_t formEnd = header.End();
     if (formEnd > size) return id3v2rInvalidContainer;
 
     TChunkWalker walk(Source, csf64BE, kFRM8HeaderSize, formEnd);

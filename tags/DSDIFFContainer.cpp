@@ -35,7 +35,7 @@ inline constexpr TFourCC CHNLID = FourCC("CHNL");
 inline constexpr TFourCC CMPRID = FourCC("CMPR");
 inline constexpr TFourCC DSTID = FourCC("DST ");
 inline constexpr TFourCC FRTEID = FourCC("FRTE");
-inline constexpr std::int64_t kFRM8HeaderSize = 16;  // "FRM8", size, "DSD "
+inline constexpr std::int64_t kFRM8HeaderSize = TFormHeader::SizeOf(csf64BE);  // "FRM8", size, "DSD "
 inline constexpr std::int64_t kFRM8SizeOffset = 4;
 
 // Where the FRM8 chunk that starts at offset form ends.
@@ -126,9 +126,7 @@ void ReadCompressedSound(TStream& stream, const TChunkHeader& sound, TDFFInfo& i
 
 bool IsDSDIFFFile(TStream& Stream) {
   try {
-    if (ReadFourCC(Stream) != FRM8ID) return false;
-    Stream.Seek(8, soCurrent);  // the FRM8 size
-    return ReadFourCC(Stream) == DSDID;
+    return ReadFormHeader(Stream, csf64BE).Is(FRM8ID, DSDID);
   } catch (const std::exception&) {
     return false;
   }
@@ -140,12 +138,10 @@ std::uint32_t FindDSDIFFTagChunk(TStream& Stream) {
     const std::int64_t size = Stream.Size();
     const std::int64_t formEnd = FormEnd(0, ReadBE64From(Stream));
     TChunkWalker walk(Stream, csf64BE, kFRM8HeaderSize, std::min(formEnd, size));
-    TChunkHeader chunk;
-    while (walk.Next(chunk)) {
-      if (chunk.Is(ID3ChunkID)) return static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk.PaddedSize(), 0xFFFFFFFF));
-    }
+    if (const std::uint32_t found = FindTagChunk(walk, [](const TFourCC& id) { return id == ID3ChunkID; })) return found;
     // No tag chunk: the stream stands where the walk ended, behind the last
-    // chunk (where a writer appends).
+    // chunk (where a writer appends). An empty one ends the walk at its
+    // content, where the stream stands already.
     Stream.SetPosition(std::min(walk.NextOffset(), size));
   } catch (const std::exception&) {
   }
@@ -156,10 +152,10 @@ bool CheckDSDIFFStructure(TStream& Stream) {
   try {
     TStreamPositionGuard keep(Stream);
     Stream.SetPosition(0);
-    if (ReadFourCC(Stream) != FRM8ID) return false;
-    const std::uint64_t formSize = ReadBE64From(Stream);
+    const TFormHeader header = ReadFormHeader(Stream, csf64BE);
+    if (!header.Chunk.Is(FRM8ID)) return false;
     const std::int64_t size = Stream.Size();
-    return size >= 12 && formSize <= static_cast<std::uint64_t>(size - 12);
+    return size >= 12 && header.Chunk.Size <= static_cast<std::uint64_t>(size - 12);
   } catch (const std::exception&) {
     return false;
   }
@@ -170,9 +166,7 @@ bool TDFFInfo::LoadFromStream(TStream& Stream) {
   Stream.SetPosition(0);
   const std::int64_t form = TagSizeAtStream(Stream);
   Stream.SetPosition(form);
-  if (ReadFourCC(Stream) != FRM8ID) return false;
-  Stream.SetPosition(form + 12);
-  if (ReadFourCC(Stream) != DSDID) return false;
+  if (!ReadFormHeader(Stream, csf64BE).Is(FRM8ID, DSDID)) return false;
 
   const std::int64_t size = Stream.Size();
   TChunkWalker walk(Stream, csf64BE, form + kFRM8HeaderSize, size);

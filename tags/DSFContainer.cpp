@@ -34,13 +34,7 @@ TDSFChannelType ChannelTypeOf(std::uint32_t value) {
 
 }  // namespace
 
-bool IsDSFFile(TStream& Stream) {
-  try {
-    return ReadFourCC(Stream) == DSDID;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+bool IsDSFFile(TStream& Stream) { return ReadSignature(Stream, DSDID); }
 
 std::uint32_t FindDSFTag(TStream& Stream) {
   try {

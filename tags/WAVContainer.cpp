@@ -18,7 +18,7 @@ namespace tags {
 namespace {
 
 inline constexpr TFourCC factID = FourCC("fact");
-inline constexpr std::int64_t kRIFFHeaderSize = 12;  // "RIFF"/"RF64", size, "WAVE"
+inline constexpr std::int64_t kRIFFHeaderSize = TFormHeader::SizeOf(csf32LE);  // "RIFF"/"RF64", size, "WAVE"
 // The part of a "fmt " chunk that TWaveFmt holds: WAVEFORMATEXTENSIBLE.
 inline constexpr std::uint64_t kWaveFmtContentSize = 40;
 inline constexpr std::uint16_t kWaveFormatExtensible = 0xFFFE;
@@ -34,14 +34,6 @@ bool IsUncompressedFormat(std::uint16_t formatTag) {
     case 0x0007:
     case kWaveFormatExtensible: return true;
     default: return false;
-  }
-}
-
-bool ReadSignature(TStream& stream, const TFourCC& expected) {
-  try {
-    return ReadFourCC(stream) == expected;
-  } catch (const std::exception&) {
-    return false;
   }
 }
 
@@ -99,16 +91,19 @@ std::uint64_t SamplesFromData(const TWaveChunks& chunks) {
   return chunks.DataSize.value_or(0) / fmt.BlockAlign;
 }
 
-// The walk from the tag chunk finders: behind "RIFF" or "RF64" stand the
-// container's size and the form type.
-bool ReadWaveFormType(TStream& stream) {
-  std::array<std::uint8_t, 8> sizeAndType;
-  ReadZeroFilled(stream, sizeAndType.data(), 8);
-  return std::equal(WAVEID.begin(), WAVEID.end(), sizeAndType.begin() + 4);
-}
-
-std::uint32_t TagChunkSize(const TChunkHeader& chunk) {
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk.PaddedSize(), 0xFFFFFFFF));
+// The tag chunk finders of WAV and RF64, which differ in their walk only
+// (TChunkWalker with csf32LE, or TRF64ChunkWalker).
+template <typename TWalker, typename... TWalkerForm>
+std::uint32_t FindWaveTagChunk(TStream& stream, TWalkerForm... form) {
+  try {
+    const std::int64_t start = stream.Position() - 4;  // behind "RIFF" or "RF64"
+    stream.SetPosition(start);
+    if (ReadFormHeader(stream, csf32LE).FormType != WAVEID) return 0;
+    TWalker walk(stream, form..., start + kRIFFHeaderSize, stream.Size());
+    return FindTagChunk(walk, IsWAVTagChunkID);
+  } catch (const std::exception&) {
+    return 0;
+  }
 }
 
 }  // namespace
@@ -122,40 +117,16 @@ bool IsWAVTagChunkID(const TFourCC& ID) {
   return ID == id3ChunkID || ID == ID32ChunkID || ID == ID3ChunkID;
 }
 
-std::uint32_t FindWAVTagChunk(TStream& Stream) {
-  try {
-    const std::int64_t form = Stream.Position() - 4;  // behind "RIFF"
-    if (!ReadWaveFormType(Stream)) return 0;
-    TChunkWalker walk(Stream, csf32LE, form + kRIFFHeaderSize, Stream.Size());
-    TChunkHeader chunk;
-    while (walk.Next(chunk)) {
-      if (IsWAVTagChunkID(chunk.ID)) return TagChunkSize(chunk);
-    }
-  } catch (const std::exception&) {
-  }
-  return 0;
-}
-
-std::uint32_t FindRF64TagChunk(TStream& Stream) {
-  try {
-    const std::int64_t form = Stream.Position() - 4;  // behind "RF64"
-    if (!ReadWaveFormType(Stream)) return 0;
-    TRF64ChunkWalker walk(Stream, form + kRIFFHeaderSize, Stream.Size());
-    TChunkHeader chunk;
-    while (walk.Next(chunk)) {
-      if (IsWAVTagChunkID(chunk.ID)) return TagChunkSize(chunk);
-    }
-  } catch (const std::exception&) {
-  }
-  return 0;
-}
+std::uint32_t FindWAVTagChunk(TStream& Stream) { return FindWaveTagChunk<TChunkWalker>(Stream, csf32LE); }
+std::uint32_t FindRF64TagChunk(TStream& Stream) { return FindWaveTagChunk<TRF64ChunkWalker>(Stream); }
 
 void ReadWaveFmt(TID3v2Tag& Tag, TStream& Stream) {
   Tag.WAVInfo = TWaveFmt();
   TStreamPositionGuard keep(Stream);
   Stream.SetPosition(0);
-  const bool rf64 = ReadFourCC(Stream) == RF64ID;
-  if (!ReadWaveFormType(Stream)) return;
+  const TFormHeader header = ReadFormHeader(Stream, csf32LE);
+  const bool rf64 = header.Chunk.Is(RF64ID);
+  if (header.FormType != WAVEID) return;
 
   const std::int64_t size = Stream.Size();
   TWaveChunks chunks;
@@ -188,13 +159,10 @@ bool CheckWAVStructure(TStream& Stream) {
   try {
     TStreamPositionGuard keep(Stream);
     Stream.SetPosition(0);
-    std::array<std::uint8_t, kRIFFHeaderSize> header;
-    ReadZeroFilled(Stream, header.data(), kRIFFHeaderSize);
-    if (!std::equal(RIFFID.begin(), RIFFID.end(), header.begin()) ||
-        !std::equal(WAVEID.begin(), WAVEID.end(), header.begin() + 8))
-      return false;
+    const TFormHeader header = ReadFormHeader(Stream, csf32LE);
+    if (!header.Is(RIFFID, WAVEID)) return false;
     // Bytes behind the RIFF chunk are allowed; the walk stops at its end.
-    const std::int64_t riffEnd = std::int64_t(ReadLE32(header.data() + 4)) + 8;
+    const std::int64_t riffEnd = header.End();
     const std::int64_t size = Stream.Size();
     // A RIFF chunk too small to hold one chunk (streaming writers leave its
     // size 0) would have a new tag chunk put in front of the format chunk.
@@ -217,12 +185,8 @@ bool CheckRF64Structure(TStream& Stream) {
   try {
     TStreamPositionGuard keep(Stream);
     Stream.SetPosition(0);
-    std::array<std::uint8_t, kRIFFHeaderSize> header;
-    ReadZeroFilled(Stream, header.data(), kRIFFHeaderSize);
-    if (!std::equal(RF64ID.begin(), RF64ID.end(), header.begin()) ||
-        ReadLE32(header.data() + 4) != TRF64ChunkWalker::kSizeInDs64 ||
-        !std::equal(WAVEID.begin(), WAVEID.end(), header.begin() + 8))
-      return false;
+    const TFormHeader header = ReadFormHeader(Stream, csf32LE);
+    if (!header.Is(RF64ID, WAVEID) || header.Chunk.Size != TRF64ChunkWalker::kSizeInDs64) return false;
     const std::int64_t size = Stream.Size();
     TRF64ChunkWalker walk(Stream, kRIFFHeaderSize, size);
     if (!walk.Valid() || walk.NextOffset() > size) return false;  // no ds64, or one that does not fit
