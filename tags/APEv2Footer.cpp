@@ -9,6 +9,7 @@
 #include "AudioMeasurement.h"
 #include "ByteOrder.h"
 #include "ID3v1Tag.h"
+#include "StreamPositionGuard.h"
 
 namespace tags {
 namespace {
@@ -43,10 +44,9 @@ bool IsAPEv2Footer(TStream& Stream) {
 }
 
 std::int32_t GetAPEv2TagSize(TStream& Stream) {
-  std::int64_t audioStart = 0;
-  std::int32_t result = 0;
   try {
-    audioStart = Stream.Position();
+    TStreamPositionGuard keep(Stream);
+    const std::int64_t audioStart = Stream.Position();
     const std::int64_t size = Stream.Size();
     std::int64_t footerAt = size - static_cast<std::int64_t>(TAPEv2Footer::kSize);
     if (size >= kID3v1TagSize) {
@@ -59,28 +59,18 @@ std::int32_t GetAPEv2TagSize(TStream& Stream) {
     // A footer must stand behind the audio start, and the tag it describes
     // must fit between the two: a hostile size field must not make the audio
     // shorter than nothing (or, above 2^31, negative).
-    if (footerAt >= audioStart) {
-      std::array<std::uint8_t, TAPEv2Footer::kSize> bytes{};
-      Stream.SetPosition(footerAt);
-      if (IsAPEv2Footer(Stream)) {
-        Stream.ReadBuffer(bytes.data() + TAPEv2Footer::kPreambleSize,
-                          static_cast<std::int64_t>(bytes.size() - TAPEv2Footer::kPreambleSize));
-        std::memcpy(bytes.data(), kAPEv2Preamble, TAPEv2Footer::kPreambleSize);
-        const auto footer = TAPEv2Footer::Parse(bytes);
-        const std::int64_t room = footerAt + static_cast<std::int64_t>(TAPEv2Footer::kSize) - audioStart;
-        if (footer && footer->TagSize >= TAPEv2Footer::kSize && footer->TagSize <= room &&
-            footer->TagSize <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
-          result = static_cast<std::int32_t>(footer->TagSize);
-      }
-    }
-  } catch (const std::exception&) {
-    result = 0;
-  }
-  try {
-    Stream.SetPosition(audioStart);
+    if (footerAt < audioStart) return 0;
+    std::array<std::uint8_t, TAPEv2Footer::kSize> bytes{};
+    Stream.SetPosition(footerAt);
+    Stream.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    const auto footer = TAPEv2Footer::Parse(bytes);
+    const std::int64_t room = footerAt + static_cast<std::int64_t>(TAPEv2Footer::kSize) - audioStart;
+    if (footer && footer->TagSize >= TAPEv2Footer::kSize && footer->TagSize <= room &&
+        footer->TagSize <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+      return static_cast<std::int32_t>(footer->TagSize);
   } catch (const std::exception&) {
   }
-  return result;
+  return 0;
 }
 
 }  // namespace tags

@@ -8,6 +8,7 @@
 #include "AudioMeasurement.h"
 #include "ByteOrder.h"
 #include "StreamHelpers.h"
+#include "StreamPositionGuard.h"
 
 namespace tags {
 namespace {
@@ -143,19 +144,11 @@ int SamplesPerFrame(TMPEGVersion Version, TMPEGLayer Layer) {
 }
 
 std::int32_t MPEGFrameSizeAt(TStream& Stream) {
-  const std::int64_t start = Stream.Position();
+  TStreamPositionGuard keep(Stream);
   std::array<std::uint8_t, kMPEGFrameHeaderSize> bytes{};
-  std::int32_t length = 0;
-  bytes[0] = ReadByteZeroFilled(Stream);
-  if (bytes[0] == kMPEGFrameSyncByte) {
-    bytes[1] = ReadByteZeroFilled(Stream);
-    if (IsAcceptedSecondByte(bytes[1])) {
-      ReadZeroFilled(Stream, bytes.data() + 2, 2);
-      length = TMPEGFrameHeader::Parse(bytes).FrameLength();
-    }
-  }
-  Stream.SetPosition(start);
-  return length;
+  ReadZeroFilled(Stream, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  const TMPEGFrameHeader header = TMPEGFrameHeader::Parse(bytes);
+  return header.IsAcceptedStart() ? header.FrameLength() : 0;
 }
 
 TMPEGHeader ReadMPEGHeader(TStream& Stream) {

@@ -10,6 +10,7 @@
 #include "ByteOrder.h"
 #include "MPEGFrameHeader.h"
 #include "StreamHelpers.h"
+#include "StreamPositionGuard.h"
 
 namespace tags {
 namespace {
@@ -137,9 +138,8 @@ void ReadVBRHeader(TID3v2Tag& Tag, TStream& Stream) {
   info.Bytes = 0;
   std::array<std::uint8_t, kVBRWindowSize> frame{};
   try {
-    const std::int64_t start = Stream.Position();
+    TStreamPositionGuard keep(Stream);
     ReadZeroFilled(Stream, frame.data(), static_cast<std::int64_t>(frame.size()));
-    Stream.SetPosition(start);
   } catch (const std::exception&) {
     return;  // a stream that fails here has nothing to tell
   }
