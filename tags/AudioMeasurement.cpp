@@ -3,7 +3,6 @@
 // count and the duration of one frame.
 #include "AudioMeasurement.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -91,8 +90,8 @@ bool SeekFirstMPEGFrame(TID3v2Tag& Tag, TStream& Stream) {
 void MeasureBitRate(TID3v2Tag& Tag, TStream& Stream) {
   const TMPEGHeader& info = Tag.MPEGInfo;
   constexpr std::int64_t kMaxBitRate = std::numeric_limits<std::int32_t>::max();
-  const auto headerBitRate = static_cast<std::int32_t>(std::min<std::int64_t>(info.BitRate, kMaxBitRate));
-  Tag.FBitRate = headerBitRate;
+  // The header's tables give at most kFreeFormatBitRate (65535) kbit/s.
+  Tag.FBitRate = static_cast<std::int32_t>(info.BitRate);
   if (!info.VBR) return;
   const double playTime = Tag.PlayTime();
   if (playTime == 0) return;

@@ -103,8 +103,8 @@ int TID3v2Tag::LoadFromStream(TStream& Stream, bool Buffered) {
       Unsynchronised = false;
     }
     s.SetPosition(Loaded ? FPosition + Size : 0);
+    // A frame pair found makes the still unknown source type sftMPEG.
     if (FSourceFileType == sftUnknown && SeekFirstMPEGFrame(*this, s)) {
-      FSourceFileType = sftMPEG;
       if (ParseAudioAttributes) {
         APEv2TagSize = GetAPEv2TagSize(s);
         FEndTagSize = GetEndTagSize(s);

@@ -23,8 +23,6 @@ class TStreamPositionGuard {
   TStreamPositionGuard(const TStreamPositionGuard&) = delete;
   TStreamPositionGuard& operator=(const TStreamPositionGuard&) = delete;
 
-  std::int64_t Position() const { return FPosition; }
-
  private:
   TStream& FStream;
   std::int64_t FPosition;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
+#include "ByteOrder.h"
 #include "DateTime.h"
 #include "FrameBody.h"
 #include "FrameID.h"
@@ -282,4 +284,25 @@ TEST(ZeroBytes, AFailedWriteGivesTheWriteErrorOrThrows) {
   EXPECT_EQ(WriteZeroBytes(codes, 101), id3v2rWriteError);
   TLimitedStream throwing(100);
   EXPECT_THROW(WriteZeros(throwing, 200 * 1024), EWriteError);
+}
+
+TEST(ByteOrder, SwapsReverseTheBytes) {
+  EXPECT_EQ(SwapBytes16(0x1234), 0x3412);
+  EXPECT_EQ(SwapBytes32(0x12345678u), 0x78563412u);
+  EXPECT_EQ(SwapBytes64(0x0102030405060708u), 0x0807060504030201u);
+  EXPECT_EQ(SwapBytes32(SwapBytes32(0xDEADBEEFu)), 0xDEADBEEFu);
+  std::uint8_t extended[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  SwapBytes80(extended, extended);
+  EXPECT_EQ(Bytes(extended, extended + 10), (Bytes{9, 8, 7, 6, 5, 4, 3, 2, 1, 0})) << "in place";
+}
+
+TEST(ByteOrder, SplitsAndJoinsTheHalvesOf64Bits) {
+  EXPECT_EQ(MakeInt64(0x89ABCDEFu, 0x01234567u), 0x0123456789ABCDEF);
+  EXPECT_EQ(Lo32(0x0123456789ABCDEF), 0x89ABCDEFu);
+  EXPECT_EQ(Hi32(0x0123456789ABCDEF), 0x01234567u);
+  // A high half with its top bit set makes a negative value, and back.
+  EXPECT_EQ(MakeInt64(0, 0x80000000u), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(Hi32(-1), 0xFFFFFFFFu);
+  EXPECT_EQ(Lo32(-1), 0xFFFFFFFFu);
+  EXPECT_EQ(MakeInt64(Lo32(-2), Hi32(-2)), -2);
 }
