@@ -3,8 +3,8 @@
 #include "APEv2Footer.h"
 
 #include <array>
-#include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "AudioMeasurement.h"
 #include "ByteOrder.h"
@@ -14,17 +14,13 @@
 namespace tags {
 namespace {
 
-constexpr char kAPEv2Preamble[] = "APETAGEX";
-static_assert(sizeof kAPEv2Preamble - 1 == TAPEv2Footer::kPreambleSize);
-
-// An ID3v1 tag (starting "TAG") may end the file behind the APEv2 tag.
-constexpr char kID3v1Signature[] = "TAG";
-constexpr std::int64_t kID3v1SignatureSize = 3;
+constexpr std::string_view kAPEv2Preamble = "APETAGEX";
+static_assert(kAPEv2Preamble.size() == TAPEv2Footer::kPreambleSize);
 
 }  // namespace
 
 std::optional<TAPEv2Footer> TAPEv2Footer::Parse(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < kSize || std::memcmp(bytes.data(), kAPEv2Preamble, kPreambleSize) != 0) return std::nullopt;
+  if (bytes.size() < kSize || !StartsWith(bytes, kAPEv2Preamble)) return std::nullopt;
   TAPEv2Footer f;
   f.Version = ReadLE32(&bytes[8]);
   f.TagSize = ReadLE32(&bytes[12]);
@@ -37,7 +33,7 @@ bool IsAPEv2Footer(TStream& Stream) {
   try {
     std::array<std::uint8_t, TAPEv2Footer::kPreambleSize> bytes{};
     Stream.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    return std::memcmp(bytes.data(), kAPEv2Preamble, bytes.size()) == 0;
+    return StartsWith(bytes, kAPEv2Preamble);
   } catch (const std::exception&) {
     return false;
   }
@@ -49,11 +45,13 @@ std::int32_t GetAPEv2TagSize(TStream& Stream) {
     const std::int64_t audioStart = Stream.Position();
     const std::int64_t size = Stream.Size();
     std::int64_t footerAt = size - static_cast<std::int64_t>(TAPEv2Footer::kSize);
+    // An ID3v1 tag may end the file behind the APEv2 tag.
     if (size >= kID3v1TagSize) {
-      std::array<std::uint8_t, kID3v1SignatureSize> signature{};
+      std::array<std::uint8_t, kID3v1Signature.size()> signature{};
       Stream.SetPosition(size - kID3v1TagSize);
-      if (Stream.Read(signature.data(), kID3v1SignatureSize) == kID3v1SignatureSize &&
-          std::memcmp(signature.data(), kID3v1Signature, kID3v1SignatureSize) == 0)
+      if (Stream.Read(signature.data(), static_cast<std::int64_t>(signature.size())) ==
+              static_cast<std::int64_t>(signature.size()) &&
+          StartsWith(signature, kID3v1Signature))
         footerAt -= kID3v1TagSize;
     }
     // A footer must stand behind the audio start, and the tag it describes

@@ -1,11 +1,13 @@
 // Byte-order swaps and 64-bit halves, as the container readers and writers
-// need them for their big- and little-endian size fields.
+// need them for their big- and little-endian size fields; fixed-width
+// integers in byte arrays; and the test for a signature text at their start.
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace tags {
 
@@ -63,6 +65,14 @@ constexpr void WriteLE32(std::uint8_t* p, std::uint32_t v) {
 constexpr void WriteLE64(std::uint8_t* p, std::uint64_t v) {
   WriteLE32(p, std::uint32_t(v));
   WriteLE32(p + 4, std::uint32_t(v >> 32));
+}
+
+// Whether bytes begin with the characters of text (a signature such as
+// "TAG" or "Xing"), compared byte by byte.
+constexpr bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view text) {
+  return bytes.size() >= text.size() && std::equal(text.begin(), text.end(), bytes.begin(), [](char c, std::uint8_t b) {
+           return static_cast<std::uint8_t>(c) == b;
+         });
 }
 
 }  // namespace tags

@@ -1,23 +1,14 @@
+// CHAP and CTOC bodies: parsed into their fields and sub-frames, and
+// rebuilt from them.
 #include "ChapterFrames.h"
 
 #include <algorithm>
 
 #include "FrameBody.h"
 #include "StreamHelpers.h"
-#include "TextCodec.h"
 #include "Unsynchronisation.h"
 
 namespace tags {
-namespace {
-
-void WriteTerminatedAnsi(TStream& s, const std::u16string& text) {
-  const std::string bytes = StringToAnsi(text);
-  s.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  const std::uint8_t zero = 0;
-  s.WriteBuffer(&zero, 1);
-}
-
-}  // namespace
 
 TID3v2FrameWithSubFrames::TID3v2FrameWithSubFrames(TID3v2Frames* _Parent, TID3v2Tag* root)
     : TID3v2Frame(_Parent), SubFrames(root, /*nested=*/true) {}
@@ -67,7 +58,7 @@ bool TID3v2FrameCHAP::SetData() {
   try {
     Stream.Clear();
     ClearBodyEncodingFlags();
-    WriteTerminatedAnsi(Stream, ElementID);
+    WriteTerminatedText(Stream, ElementID, teANSI);
     WriteBE32(Stream, StartTime);
     WriteBE32(Stream, EndTime);
     WriteBE32(Stream, StartOffset);
@@ -114,10 +105,10 @@ bool TID3v2FrameCTOC::SetData() {
   try {
     Stream.Clear();
     ClearBodyEncodingFlags();
-    WriteTerminatedAnsi(Stream, ElementID);
+    WriteTerminatedText(Stream, ElementID, teANSI);
     const std::uint8_t header[2] = {CTOCFlags, static_cast<std::uint8_t>(ChildElementIDs.size())};
     Stream.WriteBuffer(header, 2);
-    for (const auto& child : ChildElementIDs) WriteTerminatedAnsi(Stream, child);
+    for (const auto& child : ChildElementIDs) WriteTerminatedText(Stream, child, teANSI);
     ok = WriteSubFrames();
   } catch (const std::exception&) {
   }

@@ -19,6 +19,7 @@
 #include <span>
 #include <string_view>
 
+#include "ByteOrder.h"
 #include "FileStream.h"
 #include "MemoryStream.h"
 #include "TextCodec.h"
@@ -28,7 +29,7 @@ namespace {
 
 // --- The 128-byte ID3v1 tag ---
 constexpr std::size_t kSignatureOffset = 0;
-constexpr std::size_t kSignatureLength = 3;
+constexpr std::size_t kSignatureLength = kID3v1Signature.size();
 constexpr std::size_t kTitleOffset = 3;
 constexpr std::size_t kArtistOffset = 33;
 constexpr std::size_t kAlbumOffset = 63;
@@ -55,13 +56,6 @@ static_assert(kGenreOffset == kCommentOffset + kCommentLength);
 static_assert(kGenreOffset == kBlockSize - 1);
 
 using TID3v1Block = std::array<std::uint8_t, kBlockSize>;
-
-constexpr std::string_view kTagSignature = "TAG";
-
-bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view text) {
-  return bytes.size() >= text.size() && std::equal(text.begin(), text.end(), bytes.begin(),
-                                                   [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
-}
 
 // --- The Lyrics3 v2 tag ---
 // "LYRICSBEGIN" ... fields ... 6-digit size, "LYRICS200". A field is a 3-byte
@@ -435,7 +429,7 @@ int TID3v1Tag::LoadFromStream(TStream& TagStream) {
     TID3v1Block block{};
     TagStream.SetPosition(FFileSize > kID3v1TagSize ? FFileSize - kID3v1TagSize : 0);
     TagStream.Read(block.data(), kID3v1TagSize);
-    if (!StartsWith(block, kTagSignature)) return id3v1rNoTag;
+    if (!StartsWith(block, kID3v1Signature)) return id3v1rNoTag;
 
     auto text = [&](std::size_t offset, std::size_t length) {
       const std::span<const std::uint8_t> field(block.data() + offset, length);
@@ -538,7 +532,7 @@ int TID3v1Tag::LoadLyricsTag(TStream& TagStream) {
 
 TBytes TID3v1Tag::BuildID3v1Tag() const {
   TBytes block(kBlockSize, 0);
-  std::copy(kTagSignature.begin(), kTagSignature.end(), block.begin());
+  std::copy(kID3v1Signature.begin(), kID3v1Signature.end(), block.begin());
   auto put = [&](const std::u16string& text, std::size_t offset, std::size_t length) {
     const std::string bytes = SetANSIText ? StringToAnsi(text) : StringToLowBytes(text);
     std::copy_n(bytes.begin(), std::min(length, bytes.size()), block.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -588,7 +582,7 @@ int TID3v1Tag::SaveToStream(TStream& TagStream, bool WriteLyricsTag) {
   } catch (const std::exception&) {
     return id3v1rReadError;
   }
-  const bool hasID3v1 = StartsWith(last, kTagSignature);
+  const bool hasID3v1 = StartsWith(last, kID3v1Signature);
   try {
     TBytes tail;
     std::int64_t cut = size;
@@ -669,7 +663,7 @@ int StripEndTags(TStream& TagStream) {
     if (size < kID3v1TagSize) return id3v1rNoTag;
     TID3v1Block last{};
     ReadAt(TagStream, size - kID3v1TagSize, last.data(), kID3v1TagSize);
-    if (!StartsWith(last, kTagSignature)) return id3v1rNoTag;
+    if (!StartsWith(last, kID3v1Signature)) return id3v1rNoTag;
     const TLyricsTagLocation lyrics = LocateLyricsTag(TagStream, size - kID3v1TagSize);
     switch (lyrics.State) {
       case ltsFound: TagStream.SetSize(lyrics.Start); break;

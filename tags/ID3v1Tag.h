@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ID3v1Genres.h"
@@ -33,6 +34,8 @@ inline constexpr int id3v1rNoTag = 0xFFFF;      // no ID3v1 tag, no memory block
 inline constexpr int id3v1rUnexpectedError = 0xFFFF;
 
 inline constexpr std::int64_t kID3v1TagSize = 128;
+// The three bytes that open an ID3v1 tag.
+inline constexpr std::string_view kID3v1Signature = "TAG";
 // "LYRICSBEGIN", the 6-digit size and "LYRICS200": what a Lyrics3 v2 tag adds
 // to its fields. The size field counts the fields and "LYRICSBEGIN".
 inline constexpr std::int64_t kLyrics3BeginLength = 11;

@@ -14,6 +14,7 @@
 #include "MemoryStream.h"
 #include "StreamHelpers.h"
 #include "TextCodec.h"
+#include "UnicodeCase.h"
 
 namespace tags {
 namespace {
@@ -42,11 +43,9 @@ constexpr std::array<TFrameIDConversion, 73> kFrameIDConversions{{
 
 constexpr std::size_t kImageFormatLength = 3;
 
-char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
-
 // The MIME type for a PIC frame's three-letter image format.
 std::u16string MIMETypeOfImageFormat(std::u16string format) {
-  for (auto& c : format) c = AsciiUpper(c);
+  for (auto& c : format) c = AsciiUpperChar(c);
   if (format == u"JPG") return u"image/jpeg";
   if (format == u"PNG") return u"image/png";
   if (format == u"GIF") return u"image/gif";

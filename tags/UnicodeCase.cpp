@@ -85,9 +85,9 @@ constexpr TCaseRun kUpperRuns[] = {
 static_assert(std::is_sorted(std::begin(kUpperRuns), std::end(kUpperRuns),
                              [](const TCaseRun& a, const TCaseRun& b) { return a.last < b.first; }));
 
-char16_t AsciiUpperChar(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c; }
-
 }  // namespace
+
+char16_t AsciiUpperChar(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c; }
 
 char16_t UnicodeUpperChar(char16_t c) {
   if (c < 0x80) return AsciiUpperChar(c);

@@ -12,6 +12,8 @@
 
 namespace tags {
 
+// Only a to z become A to Z.
+char16_t AsciiUpperChar(char16_t c);
 char16_t UnicodeUpperChar(char16_t c);
 std::u16string UnicodeUpperCase(std::u16string_view text);
 // Equal once both are put in upper case character by character.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <string_view>
 
 #include "AudioMeasurement.h"
 #include "ByteOrder.h"
@@ -24,12 +23,6 @@ constexpr int kSideInfoLSFStereo = 17;
 // Every byte of the first frame that any of the three headers can reach.
 constexpr std::size_t kVBRWindowSize = kMPEGFrameHeaderSize + kSideInfoMPEG1Stereo + TXingHeader::kMaxSize;
 static_assert(kVBRWindowSize >= kVBRIOffset + TVBRIHeader::kSize);
-
-bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view text) {
-  return bytes.size() >= text.size() && std::equal(text.begin(), text.end(), bytes.begin(), [](char c, std::uint8_t b) {
-           return static_cast<std::uint8_t>(c) == b;
-         });
-}
 
 // A fixed-size copy of the bytes from offset on, zeros where they end.
 template <std::size_t N>
