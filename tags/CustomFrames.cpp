@@ -262,11 +262,7 @@ bool TID3v2Frames::GetOWNE(int FrameIndex, std::u16string& PricePaid, std::u16st
 
 bool TID3v2Frames::GetOWNE(const std::u16string& FrameID, std::u16string& PricePaid, std::u16string& DateOfPurchase,
                            std::u16string& Seller) {
-  PricePaid.clear();
-  DateOfPurchase.clear();
-  Seller.clear();
-  const int index = IndexForGet(FrameID);
-  return index >= 0 && GetOWNE(index, PricePaid, DateOfPurchase, Seller);
+  return GetOWNE(IndexForGet(FrameID), PricePaid, DateOfPurchase, Seller);
 }
 
 bool TID3v2Frames::GetOWNE(int FrameIndex, std::u16string& PricePaid, TDateTime& DateOfPurchase,
@@ -281,11 +277,7 @@ bool TID3v2Frames::GetOWNE(int FrameIndex, std::u16string& PricePaid, TDateTime&
 
 bool TID3v2Frames::GetOWNE(const std::u16string& FrameID, std::u16string& PricePaid, TDateTime& DateOfPurchase,
                            std::u16string& Seller) {
-  PricePaid.clear();
-  Seller.clear();
-  DateOfPurchase = 0;
-  const int index = IndexForGet(FrameID);
-  return index >= 0 && GetOWNE(index, PricePaid, DateOfPurchase, Seller);
+  return GetOWNE(IndexForGet(FrameID), PricePaid, DateOfPurchase, Seller);
 }
 
 // The seller is written in UTF-16 with the mark FF FE in front: ID3v2 wants

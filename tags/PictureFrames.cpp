@@ -171,12 +171,7 @@ bool TID3v2Frames::GetCoverPictureStream(int FrameIndex, TStream& PictureStream,
 
 bool TID3v2Frames::GetCoverPictureStream(const std::u16string& FrameID, TStream& PictureStream,
                                          std::u16string& MIMEType, std::u16string& Description, int& CoverType) {
-  const int index = IndexForGet(FrameID);
-  if (index >= 0) return GetCoverPictureStream(index, PictureStream, MIMEType, Description, CoverType);
-  MIMEType.clear();
-  Description.clear();
-  CoverType = 0;
-  return false;
+  return GetCoverPictureStream(IndexForGet(FrameID), PictureStream, MIMEType, Description, CoverType);
 }
 
 bool TID3v2Frames::GetCoverPictureInfo(int FrameIndex, std::u16string& MIMEType, std::u16string& Description,
@@ -206,11 +201,8 @@ bool TID3v2Frames::GetCoverPictureInfo(const std::u16string& FrameID, std::u16st
                                        std::u16string& Description, int& CoverType,
                                        std::vector<std::uint8_t>* Bytes) {
   const int index = IndexForGet(FrameID);
-  if (index >= 0) return GetCoverPictureInfo(index, MIMEType, Description, CoverType, Bytes);
-  MIMEType.clear();
-  Description.clear();
-  CoverType = 0;
-  return false;
+  // Without such a frame the byte array is left as it is.
+  return GetCoverPictureInfo(index, MIMEType, Description, CoverType, index >= 0 ? Bytes : nullptr);
 }
 
 bool TID3v2Frames::GetCoverPictureInfoPointer(int FrameIndex, const std::uint8_t*& Data, std::int64_t& DataSize,

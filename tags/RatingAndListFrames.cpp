@@ -157,9 +157,7 @@ bool TID3v2Frames::GetListFrame(int FrameIndex, TStrings& List) {
 }
 
 bool TID3v2Frames::GetListFrame(const std::u16string& FrameID, TStrings& List) {
-  List.clear();
-  const int index = IndexForGet(FrameID);
-  return index >= 0 && GetListFrame(index, List);
+  return GetListFrame(IndexForGet(FrameID), List);
 }
 
 // Every UTF-16 string gets its own byte-order mark, as ID3v2 asks of each

@@ -79,9 +79,7 @@ bool TID3v2Frames::GetTextMultiple(int FrameIndex, TStrings& List) {
 }
 
 bool TID3v2Frames::GetTextMultiple(const std::u16string& FrameID, TStrings& List) {
-  List.clear();
-  const int index = IndexForGet(FrameID);
-  return index >= 0 && GetTextMultiple(index, List);
+  return GetTextMultiple(IndexForGet(FrameID), List);
 }
 
 bool TID3v2Frames::SetTextMultiple(int FrameIndex, const TStrings& List, TID3v2TextEncoding TextEncoding) {
