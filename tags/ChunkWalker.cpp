@@ -101,12 +101,18 @@ TRF64ChunkWalker::TRF64ChunkWalker(TStream& stream, std::int64_t firstChunk, std
     : FWalk(stream, csf32LE, firstChunk, limit) {
   TChunkHeader ds64;
   if (!FWalk.Next(ds64) || !ds64.Is(ds64ID) || ds64.Size < TDs64Chunk::kMinContentSize) return;
+  FDs64Offset = ds64.Offset;
   std::array<std::uint8_t, TDs64Chunk::kMinContentSize> content;
   ReadZeroFilled(stream, content.data(), static_cast<std::int64_t>(content.size()));
   FDs64 = TDs64Chunk::Parse(content);
   // The table of 64-bit chunk sizes fills the rest; ds64 gets no pad byte.
   FWalk.SetNextOffset(ds64.OffsetAfter(ds64.Size));
   FValid = true;
+}
+
+void TRF64ChunkWalker::SetLimit(std::int64_t limit) {
+  if (FDs64Offset > limit - TChunkHeader::HeaderSizeOf(csf32LE)) FValid = false;
+  FWalk.SetLimit(limit);
 }
 
 bool TRF64ChunkWalker::Next(TChunkHeader& chunk) {

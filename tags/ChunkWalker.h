@@ -109,6 +109,9 @@ class TChunkWalker {
   // only moves forward.
   void SetNextOffset(std::int64_t offset);
   std::int64_t NextOffset() const { return FNext; }
+  // Moves the limit, for a walk that learns where its container ends only
+  // after it was set up.
+  void SetLimit(std::int64_t limit) { FLimit = limit; }
 
  private:
   TStream& FStream;
@@ -161,6 +164,10 @@ class TRF64ChunkWalker {
   // The chunks behind ds64.
   bool Next(TChunkHeader& chunk);
   std::int64_t NextOffset() const { return FWalk.NextOffset(); }
+  // Moves the limit before the walk goes on, without reading ds64 again; a
+  // limit that leaves out the ds64 chunk's header makes the walk invalid, as
+  // it would have been with that limit from the start.
+  void SetLimit(std::int64_t limit);
   // The chunk's content length: the ds64 data size for a 64-bit data chunk.
   std::uint64_t ContentSize(const TChunkHeader& chunk) const;
   // Whether chunk is the data chunk whose length the ds64 chunk holds.
@@ -169,6 +176,7 @@ class TRF64ChunkWalker {
  private:
   TChunkWalker FWalk;
   TDs64Chunk FDs64;
+  std::int64_t FDs64Offset = 0;
   bool FValid = false;
 };
 

@@ -184,17 +184,28 @@ class TContainerChunks {
   }
   // Where the next chunk starts (behind the last one's pad byte).
   std::int64_t NextOffset() const { return FRF64 ? FRF64->NextOffset() : FPlain->NextOffset(); }
+  // Moves the end of a walk that has not begun (see TRF64ChunkWalker).
+  void SetLimit(std::int64_t limit) {
+    if (FRF64) {
+      FRF64->SetLimit(limit);
+    } else {
+      FPlain->SetLimit(limit);
+    }
+  }
 
  private:
   std::optional<TChunkWalker> FPlain;
   std::optional<TRF64ChunkWalker> FRF64;
 };
 
-// What the header tells: the container's size and where it ends.
+// What the header tells: the container's size and where it ends; and the
+// walk over the chunks to the end of the stream, not yet begun (RF64's with
+// its ds64 chunk read, so that it is read once).
 struct TChunkFile {
   std::int64_t StreamSize = 0;
   std::uint64_t ContainerSize = 0;  // RIFF or FORM size; RF64: ds64's RIFF size
   std::int64_t ContainerEnd = 0;    // 8 + ContainerSize, saturated
+  std::optional<TContainerChunks> Chunks;
 };
 
 std::int64_t EndOf(std::uint64_t size, std::int64_t base) {
@@ -214,11 +225,11 @@ int ReadChunkFile(TStream& source, const TChunkLayout& layout, TChunkFile& file)
     if (header.FormType != WAVEID) return layout.RF64 ? id3v2rInvalidRF64 : id3v2rUnexpectedError;
   }
   file.ContainerSize = header.Chunk.Size;
+  file.Chunks.emplace(source, layout, file.StreamSize);
   if (layout.RF64) {
-    TContainerChunks chunks(source, layout, file.StreamSize);
-    if (!chunks.Valid()) return id3v2rUnexpectedError;  // no ds64 chunk
-    if (chunks.NextOffset() > file.StreamSize) return id3v2rInvalidContainer;
-    file.ContainerSize = chunks.Ds64()->RIFFSize;
+    if (!file.Chunks->Valid()) return id3v2rUnexpectedError;  // no ds64 chunk
+    if (file.Chunks->NextOffset() > file.StreamSize) return id3v2rInvalidContainer;
+    file.ContainerSize = file.Chunks->Ds64()->RIFFSize;
   }
   file.ContainerEnd = EndOf(file.ContainerSize, 8);
   return id3v2rSuccess;
@@ -266,7 +277,8 @@ int AddTagChunk(TChunkContainer container, TStream& source, TStream& target, std
     // The new chunk goes behind the container's last chunk, or in the place
     // of an empty tag chunk (which the finder takes for "no tag": a second
     // tag chunk behind it would never be read).
-    TContainerChunks chunks(source, layout, std::min(file.ContainerEnd, file.StreamSize));
+    TContainerChunks& chunks = *file.Chunks;
+    chunks.SetLimit(std::min(file.ContainerEnd, file.StreamSize));
     // An RF64 size too small for its own ds64 chunk.
     if (!chunks.Valid()) return id3v2rInvalidContainer;
     TChunkHeader chunk;
@@ -294,7 +306,7 @@ int ReplaceTagChunk(TChunkContainer container, TStream& source, TStream& target,
     TChunkFile file;
     if (const int result = ReadChunkFile(source, layout, file); result != id3v2rSuccess) return result;
     // The first tag chunk of the whole stream: the one the finder finds.
-    TContainerChunks chunks(source, layout, file.StreamSize);
+    TContainerChunks& chunks = *file.Chunks;
     TChunkHeader chunk;
     std::int64_t contentEnd = 0;
     bool found = false;

@@ -302,6 +302,10 @@ INSTANTIATE_TEST_SUITE_P(
                     AddRF64(10, 0), tags::id3v2rUnexpectedError},
         RefusalCase{"ReplaceRF64WithoutTagChunk", RF64Simple(), ReplaceRF64(10, 64, 0), tags::id3v2rUnexpectedError},
         RefusalCase{"RF64DataBeyondTheEnd", CutBy(RF64Simple(), 1), AddRF64(10, 0), tags::id3v2rInvalidContainer},
+        // ds64's RIFF size (at 20) of 11 ends the container at 19, inside the
+        // ds64 chunk's own header (12 to 20).
+        RefusalCase{"RF64WhoseSizeLeavesOutItsDs64Header", Patched32LE(RF64Simple(), 20, 11), AddRF64(10, 0),
+                    tags::id3v2rInvalidContainer},
         RefusalCase{"NoContainerAtAll", Bytes(64, 0), AddWAV(10, 0), tags::id3v2rUnexpectedError},
         RefusalCase{"EmptyStream", Bytes{}, AddAIFF(10, 0), tags::id3v2rUnexpectedError}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
