@@ -1,3 +1,5 @@
+// The tag as a whole: its defaults, clearing it, and copying one tag into
+// another.
 #include "id3v2/ID3v2Tag.h"
 
 namespace tags {
@@ -47,6 +49,33 @@ void TID3v2Tag::Clear() {
 
 void TID3v2Tag::ReSetAlreadyParsedState() {
   for (auto& f : Frames) f->AlreadyParsed = false;
+}
+
+void TID3v2Tag::Assign(const TID3v2Tag& ID3v2Tag) {
+  if (&ID3v2Tag == this) return;
+  Clear();
+  SourceFileName = ID3v2Tag.SourceFileName;
+  Loaded = ID3v2Tag.Loaded;
+  MajorVersion = ID3v2Tag.MajorVersion;
+  MinorVersion = ID3v2Tag.MinorVersion;
+  Flags = ID3v2Tag.Flags;
+  Unsynchronised = ID3v2Tag.Unsynchronised;
+  ExtendedHeader = ID3v2Tag.ExtendedHeader;
+  Experimental = ID3v2Tag.Experimental;
+  FooterPresent = ID3v2Tag.FooterPresent;
+  Size = ID3v2Tag.Size;
+  PaddingSize = ID3v2Tag.PaddingSize;
+  PaddingToWrite = ID3v2Tag.PaddingToWrite;
+  FSourceFileType = ID3v2Tag.FSourceFileType;
+  AssignFrames(ID3v2Tag);
+  WAVInfo = ID3v2Tag.WAVInfo;
+  DSFInfo.Assign(ID3v2Tag.DSFInfo);
+  // The play time and sample count as the source's getters compute them;
+  // computing only fills the source's own cache of the same values.
+  auto& source = const_cast<TID3v2Tag&>(ID3v2Tag);
+  FPlayTime = source.PlayTime();
+  FSampleCount = source.SampleCount();
+  FBitRate = ID3v2Tag.FBitRate;
 }
 
 }  // namespace tags

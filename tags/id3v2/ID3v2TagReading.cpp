@@ -1,4 +1,5 @@
-// Reading a tag's header, extended header and frames (versions 2.2 to 2.4).
+// Reading a tag's header and frames (versions 2.2 to 2.4); the extended
+// header between them is read in ID3v2ExtendedHeader.cpp.
 //
 // Unsynchronisation of a version 2.2 or 2.3 tag covers the whole tag, frame
 // headers included, so it is undone over the whole tag body before any frame
@@ -139,62 +140,6 @@ void TID3v2Tag::DecodeTagSize() {
   DecodeSyncsafe(b, 4, size);
   Size = size + kID3v2HeaderSize;
 }
-
-void TID3v2ExtendedHeader3::DecodeExtendedHeaderSize() { Size = CodedSize; }
-
-void TID3v2ExtendedHeader4::DecodeExtendedHeaderSize() {
-  std::uint8_t b[4];
-  WriteBE32(b, CodedSize);
-  DecodeSyncsafe(b, 4, Size);
-}
-
-void TID3v2Tag::ReadExtendedHeader(TStream& Stream, std::int64_t End) {
-  try {
-    TFrameID probe{};
-    ReadZeroFilled(Stream, probe.data(), 4);
-    Stream.Seek(-4, soCurrent);
-    if (ValidFrameID(probe)) {  // the flag was set, but a frame follows
-      ExtendedHeader = false;
-      return;
-    }
-    if (MajorVersion == 3) {
-      ExtendedHeader3.CodedSize = ReadBE32From(Stream);
-      ExtendedHeader3.DecodeExtendedHeaderSize();
-      ExtendedHeader3.Flags = ReadBE16From(Stream);
-      ExtendedHeader3.DecodeExtendedHeaderFlags();
-      // Only what the tag holds is read, whatever the size field claims.
-      const std::int64_t left = std::max<std::int64_t>(End - Stream.Position(), 0);
-      const std::int64_t dataSize = std::clamp<std::int64_t>(std::int64_t(ExtendedHeader3.Size) - 2, 0, left);
-      ExtendedHeader3.Data.Clear();
-      ExtendedHeader3.Data.CopyFrom(Stream, std::min(dataSize, Stream.Size() - Stream.Position()));
-      ExtendedHeader3.Data.SetPosition(0);
-    } else if (MajorVersion == 4) {
-      TID3v2ExtendedHeader4& h = ExtendedHeader4;
-      h.CodedSize = ReadBE32From(Stream);
-      h.DecodeExtendedHeaderSize();
-      h.FlagBytes = ReadByteZeroFilled(Stream);
-      h.Flags = ReadByteZeroFilled(Stream);
-      h.DecodeExtendedHeaderFlags();
-      h.CalculateExtendedFlagsDataSize();
-      h.ExtendedFlagsData.clear();
-      // Each set flag has a length byte and that many data bytes; the update
-      // flag's data (none) is not kept.
-      auto readFlagData = [&](bool keep) {
-        const std::uint8_t length = ReadByteZeroFilled(Stream);
-        std::vector<std::uint8_t> data(length);
-        ReadZeroFilled(Stream, data.data(), length);
-        if (keep) h.ExtendedFlagsData.insert(h.ExtendedFlagsData.end(), data.begin(), data.end());
-      };
-      if (h.TagIsAnUpdate) readFlagData(false);
-      if (h.CRCPresent) readFlagData(true);
-      if (h.TagRestrictions) readFlagData(true);
-      h.DecodeExtendedHeaderFlagData();
-    }
-  } catch (const std::exception&) {
-  }
-}
-
-void TID3v2Tag::RemoveExtendedHeaderUnsync() { RemoveUnsyncInPlace(ExtendedHeader3.Data); }
 
 int TID3v2Tag::LoadTagFromStream(TStream& Stream) {
   int result = id3v2rUnexpectedError;

@@ -1,7 +1,7 @@
-// Whole-list operations: finding a chapter by its element ID, rebuilding the
-// chapter bodies from their fields, and copying one tag into another.
+// Chapters seen from the frame list: finding a chapter by its element ID and
+// rebuilding every chapter body from its fields.
 #include "id3v2/FrameID.h"
-#include "id3v2/ID3v2Tag.h"
+#include "id3v2/ID3v2Frames.h"
 #include "id3v2/frames/ChapterFrames.h"
 
 namespace tags {
@@ -24,33 +24,6 @@ void TID3v2Frames::SetAllFrameDataStreams() {
       withSubFrames->SetData();
     }
   }
-}
-
-void TID3v2Tag::Assign(const TID3v2Tag& ID3v2Tag) {
-  if (&ID3v2Tag == this) return;
-  Clear();
-  SourceFileName = ID3v2Tag.SourceFileName;
-  Loaded = ID3v2Tag.Loaded;
-  MajorVersion = ID3v2Tag.MajorVersion;
-  MinorVersion = ID3v2Tag.MinorVersion;
-  Flags = ID3v2Tag.Flags;
-  Unsynchronised = ID3v2Tag.Unsynchronised;
-  ExtendedHeader = ID3v2Tag.ExtendedHeader;
-  Experimental = ID3v2Tag.Experimental;
-  FooterPresent = ID3v2Tag.FooterPresent;
-  Size = ID3v2Tag.Size;
-  PaddingSize = ID3v2Tag.PaddingSize;
-  PaddingToWrite = ID3v2Tag.PaddingToWrite;
-  FSourceFileType = ID3v2Tag.FSourceFileType;
-  AssignFrames(ID3v2Tag);
-  WAVInfo = ID3v2Tag.WAVInfo;
-  DSFInfo.Assign(ID3v2Tag.DSFInfo);
-  // The play time and sample count as the source's getters compute them;
-  // computing only fills the source's own cache of the same values.
-  auto& source = const_cast<TID3v2Tag&>(ID3v2Tag);
-  FPlayTime = source.PlayTime();
-  FSampleCount = source.SampleCount();
-  FBitRate = ID3v2Tag.FBitRate;
 }
 
 }  // namespace tags
