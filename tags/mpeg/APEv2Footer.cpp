@@ -9,7 +9,6 @@
 #include "core/ByteOrder.h"
 #include "core/StreamPositionGuard.h"
 #include "id3v1/ID3v1Tag.h"
-#include "mpeg/AudioMeasurement.h"
 
 namespace tags {
 namespace {

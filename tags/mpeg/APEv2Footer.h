@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+#include "core/Stream.h"
+
 namespace tags {
 
 struct TAPEv2Footer {
@@ -24,5 +26,13 @@ struct TAPEv2Footer {
   // do not start with "APETAGEX".
   static std::optional<TAPEv2Footer> Parse(std::span<const std::uint8_t> bytes);
 };
+
+// Reads 8 bytes: true when they are "APETAGEX"; false on a read error.
+bool IsAPEv2Footer(TStream& Stream);
+
+// The tag-size field of an APEv2 footer at the end of the stream (or in front
+// of an ID3v1 tag there), 0 when there is none or the size does not fit
+// between the stream's position (the audio start) and the footer's end.
+std::int32_t GetAPEv2TagSize(TStream& Stream);
 
 }  // namespace tags

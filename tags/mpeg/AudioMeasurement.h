@@ -14,7 +14,8 @@
 //     MeasureBitRate(tag, stream);
 //   }
 //
-// Every step but SeekFirstMPEGFrame leaves the stream where it found it.
+// The APEv2 step is in APEv2Footer.h, the header's in MPEGFrameHeader.h and
+// the VBR step in VBRHeader.h. Every step but SeekFirstMPEGFrame leaves the stream where it found it.
 // Bytes beyond the end of the stream read as zeros, so short or truncated
 // data never makes a step fail; the play time, sample count and frame
 // duration that follow from the results are members of TID3v2Tag.
@@ -24,17 +25,12 @@
 
 #include "core/Stream.h"
 #include "id3v2/ID3v2Tag.h"
+#include "mpeg/APEv2Footer.h"
+#include "mpeg/MPEGFrameHeader.h"
 #include "mpeg/MPEGHeader.h"
+#include "mpeg/VBRHeader.h"
 
 namespace tags {
-
-// 384, 576 or 1152; 0 for an unknown version or layer.
-int SamplesPerFrame(TMPEGVersion Version, TMPEGLayer Layer);
-
-// The length of the frame whose header starts at the stream's position, when
-// it is one of the accepted frame starts with a usable bit rate and sample
-// rate; 0 otherwise. The position is kept.
-std::int32_t MPEGFrameSizeAt(TStream& Stream);
 
 // Looks from the stream's position for two accepted frame headers in a row
 // (the second where the first one's length says), within the tag's
@@ -42,26 +38,12 @@ std::int32_t MPEGFrameSizeAt(TStream& Stream);
 // still unknown SourceFileType sftMPEG.
 bool SeekFirstMPEGFrame(TID3v2Tag& Tag, TStream& Stream);
 
-// Reads 8 bytes: true when they are "APETAGEX"; false on a read error.
-bool IsAPEv2Footer(TStream& Stream);
-
-// The tag-size field of an APEv2 footer at the end of the stream (or in front
-// of an ID3v1 tag there), 0 when there is none or the size does not fit
-// between the stream's position (the audio start) and the footer's end.
-std::int32_t GetAPEv2TagSize(TStream& Stream);
-
-// The frame header at the stream's position, decoded.
-TMPEGHeader ReadMPEGHeader(TStream& Stream);
-
-// Fills the VBR part of Tag.MPEGInfo from a Xing, Info (with LAME extension)
-// or VBRI header in the frame at the stream's position.
-void ReadVBRHeader(TID3v2Tag& Tag, TStream& Stream);
-
-// Sets Tag.BitRate: the average over the audio for VBR files, else the
-// header's.
 // Bytes that an ID3v1 tag and a Lyrics3 v2 tag in front of it take at the
 // stream's end; 0 when there is none. The position is kept.
 std::int64_t GetEndTagSize(TStream& Stream);
+
+// Sets Tag.BitRate: the average over the audio for VBR files, else the
+// header's.
 void MeasureBitRate(TID3v2Tag& Tag, TStream& Stream);
 
 }  // namespace tags

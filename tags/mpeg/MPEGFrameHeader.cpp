@@ -8,7 +8,6 @@
 #include "core/ByteOrder.h"
 #include "core/StreamHelpers.h"
 #include "core/StreamPositionGuard.h"
-#include "mpeg/AudioMeasurement.h"
 
 namespace tags {
 namespace {

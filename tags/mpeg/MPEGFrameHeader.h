@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/Stream.h"
 #include "mpeg/MPEGHeader.h"
 
 namespace tags {
@@ -74,5 +75,16 @@ class TMPEGFrameHeader {
  private:
   std::uint32_t FValue;
 };
+
+// 384, 576 or 1152; 0 for an unknown version or layer.
+int SamplesPerFrame(TMPEGVersion Version, TMPEGLayer Layer);
+
+// The length of the frame whose header starts at the stream's position, when
+// it is one of the accepted frame starts with a usable bit rate and sample
+// rate; 0 otherwise. The position is kept.
+std::int32_t MPEGFrameSizeAt(TStream& Stream);
+
+// The frame header at the stream's position, decoded; the position is kept.
+TMPEGHeader ReadMPEGHeader(TStream& Stream);
 
 }  // namespace tags

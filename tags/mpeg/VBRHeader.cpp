@@ -8,7 +8,7 @@
 #include "core/ByteOrder.h"
 #include "core/StreamHelpers.h"
 #include "core/StreamPositionGuard.h"
-#include "mpeg/AudioMeasurement.h"
+#include "id3v2/ID3v2Tag.h"
 #include "mpeg/MPEGFrameHeader.h"
 
 namespace tags {

@@ -11,9 +11,12 @@
 #include <optional>
 #include <span>
 
+#include "core/Stream.h"
 #include "mpeg/MPEGHeader.h"
 
 namespace tags {
+
+class TID3v2Tag;
 
 // Bytes from the frame start to the Xing/Info tag: the 4 header bytes and
 // the Layer III side information (a CRC after the header is not counted:
@@ -81,5 +84,9 @@ struct TVBRIHeader {
 // layout. The 27 bytes behind any other encoder string are not LAME data,
 // and their "delay" and "padding" must not shorten the play time.
 bool HasLAMEExtension(const TMPEGHeader& Info);
+
+// Fills the VBR part of Tag.MPEGInfo from a Xing, Info (with LAME extension)
+// or VBRI header in the frame at the stream's position.
+void ReadVBRHeader(TID3v2Tag& Tag, TStream& Stream);
 
 }  // namespace tags
