@@ -1,19 +1,22 @@
 // AIFF and AIFC (FORM): the signature test, the "ID3 " chunk finder, the
-// reader of the COMM chunk with the play time and bit rate, and the
-// structure check run before a save.
+// reader of the COMM chunk with the play time and bit rate, the structure
+// check run before a save, and the tag chunk writers.
+#include "containers/AIFFContainer.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
 
 #include "containers/ChunkWalker.h"
-#include "containers/ContainerReading.h"
+#include "containers/ContainerWriting.h"
 #include "containers/ExtendedX87.h"
 #include "core/ByteOrder.h"
 #include "core/SaturatingCast.h"
 #include "core/StreamHelpers.h"
 #include "core/StreamPositionGuard.h"
 #include "core/TextCodec.h"
+#include "id3v2/ID3v2Tag.h"
 
 namespace tags {
 namespace {
@@ -53,6 +56,10 @@ TAIFFInformation ParseComm(std::span<const std::uint8_t, kCommContentMax> c, std
   }
   return info;
 }
+
+bool IsAIFFTagChunkID(const TFourCC& id) { return id == ID3ChunkID; }
+
+const TChunkLayout kAIFFLayout{FORMID, csf32BE, ID3ChunkID, false, IsAIFFTagChunkID};
 
 }  // namespace
 
@@ -130,6 +137,13 @@ bool CheckAIFFStructure(TStream& Stream) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+int AddAIFFTagChunk(TStream& Source, TStream& Target, std::uint32_t Needed, std::uint32_t Padding) {
+  return AddTagChunk(kAIFFLayout, Source, Target, Needed, Padding);
+}
+int ReplaceAIFFTagChunk(TStream& Source, TStream& Target, std::uint32_t Needed, std::uint32_t Old, std::uint32_t Padding) {
+  return ReplaceTagChunk(kAIFFLayout, Source, Target, Needed, Old, Padding);
 }
 
 }  // namespace tags

@@ -18,6 +18,27 @@
 // 64-bit data chunk. A container opens with a TFormHeader: a chunk header
 // whose ID is the file's signature ("RIFF", "RF64", "FORM", "FRM8"), then the
 // form type ("WAVE", "AIFF"/"AIFC", "DSD ").
+//
+// The containers that can carry an ID3v2 tag build on these: WAV and RF64
+// (WAVContainer.h), AIFF/AIFC (AIFFContainer.h), DSF (DSFContainer.h) and
+// DSDIFF (DSDIFFContainer.h), each with its signature tests, the finders of
+// the tag inside it, the reader of its audio properties, the structure check
+// a save runs before it changes the container, and its tag writer. A load
+// tries the formats from one start position P0:
+//
+//   stream.SetPosition(p0);
+//   if (IsRIFFFile(stream)) {            // stream now behind "RIFF"
+//     ReadWaveFmt(tag, stream);          // position kept
+//     if (std::uint32_t n = FindWAVTagChunk(stream)) { /* stream at the chunk's content */ }
+//   }
+//
+// Tests and finders work from the position they are given; the property
+// readers and the structure checks address the container from offset 0.
+// Bytes beyond the end of the stream read as zeros, every walk only moves
+// forward and stops at the end of the stream, and no size field makes
+// anything allocate: a hostile or truncated file gives zeros, "no tag" or
+// "invalid", never a hang. Tests, finders and checks never throw; the
+// property readers let a failing stream's EReadError pass.
 #pragma once
 
 #include <cstdint>

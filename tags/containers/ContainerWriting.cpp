@@ -1,17 +1,5 @@
-// The container tag writers of ContainerWriting.h.
-//
-// Every writer plans the whole change from Source first (the checks, the new
-// size fields, and for DSF and DSDIFF the tag's bytes) and only then writes
-// Target from its start: the bytes in front of the change, copied with their
-// size fields patched on the way; the new tag chunk (or DSF's tag); and the
-// bytes behind the change, copied unchanged. Copies go in 1 MiB blocks.
-//
-// What a change may touch is bounded by the chunk structure as the file has
-// it: a replaced chunk gives way with exactly its own bytes (header and
-// padded content), so nothing behind it moves or changes, and a chunk that
-// claims more than the file holds stops the writer with the structure error
-// before anything is written. A write failure on Target gives the write
-// error; Source is only ever read.
+// The steps that the container tag writers share; see ContainerWriting.h.
+// Copies go in 1 MiB blocks.
 #include "containers/ContainerWriting.h"
 
 #include <algorithm>
@@ -22,7 +10,6 @@
 #include <vector>
 
 #include "containers/ChunkWalker.h"
-#include "containers/ContainerReading.h"
 #include "core/ByteOrder.h"
 #include "core/MemoryStream.h"
 #include "core/StreamHelpers.h"
@@ -39,124 +26,10 @@ inline constexpr std::int64_t kContainerSizeOffset = 4;
 inline constexpr std::int64_t kDs64RIFFSizeOffset = 20;
 inline constexpr std::uint64_t kMaxSize32 = 0xFFFFFFFF;
 
-// DSF's "DSD " chunk: ID, chunk size, total file size, metadata pointer.
-inline constexpr std::int64_t kDSDChunkSize = 28;
-inline constexpr std::int64_t kDSFTotalSizeOffset = 12;
-inline constexpr std::int64_t kDSFPointerOffset = 20;
-inline constexpr std::int64_t kDSFChunkHeaderSize = 12;  // ID and 64-bit size (which counts the header)
-
-// DSDIFF: "FRM8", 64-bit size, "DSD ".
-inline constexpr std::int64_t kFRM8HeaderSize = TFormHeader::SizeOf(csf64BE);
-inline constexpr std::int64_t kFRM8SizeOffset = 4;
-inline constexpr std::int64_t kFRM8SizeBase = 12;  // the FRM8 size counts the bytes behind its size field
-
-std::uint64_t RoundUpToEven(std::uint64_t n) { return n + (n & 1); }
-
-// A size field in front of the change, written with its new value as the
-// bytes around it are copied.
-struct TSizePatch {
-  std::int64_t Offset = 0;
-  std::uint64_t Value = 0;
-  int Width = 4;
-  bool BigEndian = false;
-};
-
-// One change of a container: the source's bytes from At up to End give way
-// to new bytes. End may lie one byte beyond the source when the last chunk
-// lacks its pad byte (the byte is then written as a zero).
-struct TContainerEdit {
-  std::int64_t At = 0;
-  std::int64_t End = 0;
-  std::vector<TSizePatch> Patches;  // ascending offsets, all before At
-};
-
-// Size fields are 4 or 8 bytes wide.
-void WriteNumber(TStream& target, std::uint64_t value, int width, bool bigEndian) {
-  std::array<std::uint8_t, 8> bytes{};
-  if (width == 8) {
-    bigEndian ? WriteBE64(bytes.data(), value) : WriteLE64(bytes.data(), value);
-  } else {
-    const auto value32 = static_cast<std::uint32_t>(value);
-    bigEndian ? WriteBE32(bytes.data(), value32) : WriteLE32(bytes.data(), value32);
-  }
-  target.WriteBuffer(bytes.data(), width);
-}
-
 void CopyRange(TStream& source, std::int64_t from, std::int64_t to, TStream& target) {
   if (to <= from) return;
   source.SetPosition(from);
   target.CopyFrom(source, to - from);
-}
-
-// The source's bytes in front of the change, the size fields patched.
-void WriteHead(TStream& source, std::int64_t sourceSize, const TContainerEdit& edit, TStream& target) {
-  std::int64_t position = 0;
-  for (const TSizePatch& patch : edit.Patches) {
-    CopyRange(source, position, patch.Offset, target);
-    WriteNumber(target, patch.Value, patch.Width, patch.BigEndian);
-    position = patch.Offset + patch.Width;
-  }
-  const std::int64_t present = std::min(edit.At, sourceSize);
-  CopyRange(source, position, present, target);
-  // A last chunk without its pad byte gets it.
-  WriteZeros(target, static_cast<std::uint64_t>(edit.At - std::max(present, position)));
-}
-
-// The source's bytes behind the change, unchanged.
-void WriteTail(TStream& source, std::int64_t sourceSize, const TContainerEdit& edit, TStream& target) {
-  CopyRange(source, std::min(edit.End, sourceSize), sourceSize, target);
-}
-
-// Result codes for what fails while Target is written: the target's own
-// failure is a write error, anything else (a failing source) unexpected.
-template <typename TWrite>
-int Guarded(TWrite&& write) {
-  try {
-    return write();
-  } catch (const EWriteError&) {
-    return id3v2rWriteError;
-  } catch (const std::exception&) {
-    return id3v2rUnexpectedError;
-  }
-}
-
-// A container's size field after one region of it, from `at` to `end` (its
-// padded end), became `newLength` bytes long. A last chunk that reaches
-// beyond the stated end (a size that forgot the pad byte) makes the new size
-// cover it. Empty when the new size overflows 64 bits.
-std::optional<std::uint64_t> ResizedContainer(std::uint64_t containerSize, std::int64_t containerEnd, std::int64_t sizeBase,
-                                              std::int64_t at, std::int64_t end, std::uint64_t newLength) {
-  const std::uint64_t oldLength = static_cast<std::uint64_t>(end - at);
-  // What the container holds besides the region.
-  const std::uint64_t rest = end > containerEnd ? static_cast<std::uint64_t>(at - sizeBase) : containerSize - oldLength;
-  if (rest > std::numeric_limits<std::uint64_t>::max() - newLength) return std::nullopt;
-  return rest + newLength;
-}
-
-// --- WAV, RF64, AIFF: the tag chunk --------------------------------------------
-
-enum TChunkContainer { ccWAV, ccRF64, ccAIFF };
-
-struct TChunkLayout {
-  TFourCC Signature;
-  TChunkSizeForm Form;
-  TFourCC NewChunkID;
-  bool RF64;
-};
-
-bool IsAIFFTagChunkID(const TFourCC& id) { return id == ID3ChunkID; }
-
-const TChunkLayout& LayoutOf(TChunkContainer container) {
-  static const TChunkLayout kLayouts[] = {
-      {RIFFID, csf32LE, id3ChunkID, false},
-      {RF64ID, csf32LE, id3ChunkID, true},
-      {FORMID, csf32BE, ID3ChunkID, false},
-  };
-  return kLayouts[container];
-}
-
-bool IsTagChunk(const TChunkLayout& layout, const TFourCC& id) {
-  return layout.Form == csf32BE ? IsAIFFTagChunkID(id) : IsWAVTagChunkID(id);
 }
 
 // The chunks behind the 12-byte header, each with where its content really
@@ -269,8 +142,56 @@ int WriteTagChunk(const TChunkLayout& layout, const TChunkFile& file, TStream& s
   });
 }
 
-int AddTagChunk(TChunkContainer container, TStream& source, TStream& target, std::uint32_t needed, std::uint32_t padding) {
-  const TChunkLayout& layout = LayoutOf(container);
+}  // namespace
+
+// Size fields are 4 or 8 bytes wide.
+void WriteNumber(TStream& target, std::uint64_t value, int width, bool bigEndian) {
+  std::array<std::uint8_t, 8> bytes{};
+  if (width == 8) {
+    bigEndian ? WriteBE64(bytes.data(), value) : WriteLE64(bytes.data(), value);
+  } else {
+    const auto value32 = static_cast<std::uint32_t>(value);
+    bigEndian ? WriteBE32(bytes.data(), value32) : WriteLE32(bytes.data(), value32);
+  }
+  target.WriteBuffer(bytes.data(), width);
+}
+
+// The source's bytes in front of the change, the size fields patched.
+void WriteHead(TStream& source, std::int64_t sourceSize, const TContainerEdit& edit, TStream& target) {
+  std::int64_t position = 0;
+  for (const TSizePatch& patch : edit.Patches) {
+    CopyRange(source, position, patch.Offset, target);
+    WriteNumber(target, patch.Value, patch.Width, patch.BigEndian);
+    position = patch.Offset + patch.Width;
+  }
+  const std::int64_t present = std::min(edit.At, sourceSize);
+  CopyRange(source, position, present, target);
+  // A last chunk without its pad byte gets it.
+  WriteZeros(target, static_cast<std::uint64_t>(edit.At - std::max(present, position)));
+}
+
+// The source's bytes behind the change, unchanged.
+void WriteTail(TStream& source, std::int64_t sourceSize, const TContainerEdit& edit, TStream& target) {
+  CopyRange(source, std::min(edit.End, sourceSize), sourceSize, target);
+}
+
+// A container's size field after one region of it, from `at` to `end` (its
+// padded end), became `newLength` bytes long. A last chunk that reaches
+// beyond the stated end (a size that forgot the pad byte) makes the new size
+// cover it. Empty when the new size overflows 64 bits.
+std::optional<std::uint64_t> ResizedContainer(std::uint64_t containerSize, std::int64_t containerEnd, std::int64_t sizeBase,
+                                              std::int64_t at, std::int64_t end, std::uint64_t newLength) {
+  const std::uint64_t oldLength = static_cast<std::uint64_t>(end - at);
+  // What the container holds besides the region.
+  const std::uint64_t rest = end > containerEnd ? static_cast<std::uint64_t>(at - sizeBase) : containerSize - oldLength;
+  if (rest > std::numeric_limits<std::uint64_t>::max() - newLength) return std::nullopt;
+  return rest + newLength;
+}
+
+// The tag rendered without padding, ahead of any write.
+int RenderTag(TID3v2Tag& tag, TMemoryStream& image) { return tag.SaveTagToStream(image, 0); }
+
+int AddTagChunk(const TChunkLayout& layout, TStream& source, TStream& target, std::uint32_t needed, std::uint32_t padding) {
   return Guarded([&] {
     TChunkFile file;
     if (const int result = ReadChunkFile(source, layout, file); result != id3v2rSuccess) return result;
@@ -287,7 +208,7 @@ int AddTagChunk(TChunkContainer container, TStream& source, TStream& target, std
     std::optional<TChunkHeader> emptyTagChunk;
     while (!emptyTagChunk && chunks.Next(chunk, contentEnd)) {
       if (contentEnd > file.StreamSize) return id3v2rInvalidContainer;
-      if (!tagChunkSeen && IsTagChunk(layout, chunk.ID)) {
+      if (!tagChunkSeen && layout.IsTagChunkID(chunk.ID)) {
         tagChunkSeen = true;
         if (chunk.Size == 0) emptyTagChunk = chunk;
       }
@@ -299,9 +220,8 @@ int AddTagChunk(TChunkContainer container, TStream& source, TStream& target, std
   });
 }
 
-int ReplaceTagChunk(TChunkContainer container, TStream& source, TStream& target, std::uint32_t needed, std::uint32_t old,
-                    std::uint32_t padding) {
-  const TChunkLayout& layout = LayoutOf(container);
+int ReplaceTagChunk(const TChunkLayout& layout, TStream& source, TStream& target, std::uint32_t needed,
+                    std::uint32_t old, std::uint32_t padding) {
   return Guarded([&] {
     TChunkFile file;
     if (const int result = ReadChunkFile(source, layout, file); result != id3v2rSuccess) return result;
@@ -310,7 +230,7 @@ int ReplaceTagChunk(TChunkContainer container, TStream& source, TStream& target,
     TChunkHeader chunk;
     std::int64_t contentEnd = 0;
     bool found = false;
-    while (!found && chunks.Next(chunk, contentEnd)) found = IsTagChunk(layout, chunk.ID);
+    while (!found && chunks.Next(chunk, contentEnd)) found = layout.IsTagChunkID(chunk.ID);
     if (!found) return id3v2rUnexpectedError;
     if (contentEnd > file.StreamSize) return id3v2rInvalidContainer;
     // The room the old tag leaves in its chunk stays; the tag and padding take
@@ -319,138 +239,6 @@ int ReplaceTagChunk(TChunkContainer container, TStream& source, TStream& target,
     const std::uint64_t contentSize = RoundUpToEven(room - std::min<std::uint64_t>(old, room) + needed + padding);
     return WriteTagChunk(layout, file, source, target, chunk.Offset, chunks.NextOffset(), chunk.Offset < file.ContainerEnd,
                          chunk.ID, contentSize);
-  });
-}
-
-// The tag rendered without padding, ahead of any write.
-int RenderTag(TID3v2Tag& tag, TMemoryStream& image) { return tag.SaveTagToStream(image, 0); }
-
-// DSF's chunk at offset: its ID and 64-bit size (which counts its 12-byte
-// header). Empty when the chunk is not `id` or does not fit in the stream.
-std::optional<std::int64_t> DSFChunkEnd(TStream& stream, std::int64_t offset, const TFourCC& id, std::int64_t streamSize) {
-  if (offset > streamSize - kDSFChunkHeaderSize) return std::nullopt;
-  stream.SetPosition(offset);
-  if (ReadFourCC(stream) != id) return std::nullopt;
-  const std::uint64_t size = ReadLE64From(stream);
-  if (size < static_cast<std::uint64_t>(kDSFChunkHeaderSize) ||
-      size > static_cast<std::uint64_t>(streamSize - offset))
-    return std::nullopt;
-  return offset + static_cast<std::int64_t>(size);
-}
-
-}  // namespace
-
-int AddWAVTagChunk(TStream& Source, TStream& Target, std::uint32_t Needed, std::uint32_t Padding) {
-  return AddTagChunk(ccWAV, Source, Target, Needed, Padding);
-}
-int ReplaceWAVTagChunk(TStream& Source, TStream& Target, std::uint32_t Needed, std::uint32_t Old, std::uint32_t Padding) {
-  return ReplaceTagChunk(ccWAV, Source, Target, Needed, Old, Padding);
-}
-int AddAIFFTagChunk(TStream& Source, TStream& Target, std::uint32_t Needed, std::uint32_t Padding) {
-  return AddTagChunk(ccAIFF, Source, Target, Needed, Padding);
-}
-int ReplaceAIFFTagChunk(TStream& Source, TStream& Target, std::uint32_t Needed, std::uint32_t Old, std::uint32_t Padding) {
-  return ReplaceTagChunk(ccAIFF, Source, Target, Needed, Old, Padding);
-}
-int AddRF64TagChunk(TStream& Source, TStream& Target, std::uint32_t Needed, std::uint32_t Padding) {
-  return AddTagChunk(ccRF64, Source, Target, Needed, Padding);
-}
-int ReplaceRF64TagChunk(TStream& Source, TStream& Target, std::uint32_t Needed, std::uint32_t Old, std::uint32_t Padding) {
-  return ReplaceTagChunk(ccRF64, Source, Target, Needed, Old, Padding);
-}
-
-// DSF: "DSD " chunk, "fmt " chunk, "data" chunk, then the tag at the metadata
-// pointer, counted in the total file size. The tag takes the old one's
-// place (or goes at the old end of the data when there is none); the pointer
-// may not lead into the audio. The size fields get the rendered tag's own
-// length (which is Needed).
-int WriteDSFTag(TID3v2Tag& Tag, TStream& Source, TStream& Target, std::uint32_t /*Needed*/) {
-  return Guarded([&] {
-    const std::int64_t size = Source.Size();
-    Source.SetPosition(0);
-    if (ReadFourCC(Source) != DSDID) return id3v2rUnexpectedError;
-    // The chunk size, total file size and metadata pointer follow the ID.
-    static_assert(kDSFTotalSizeOffset == 4 + 8 && kDSFPointerOffset == kDSFTotalSizeOffset + 8);
-    const std::uint64_t dsdSize = ReadLE64From(Source);
-    const std::uint64_t total = ReadLE64From(Source);
-    const std::uint64_t pointer = ReadLE64From(Source);
-    if (dsdSize < static_cast<std::uint64_t>(kDSDChunkSize) || dsdSize > static_cast<std::uint64_t>(size)) return id3v2rInvalidContainer;
-    // Where the audio ends: behind the fmt and data chunks.
-    const std::int64_t fmtOffset = static_cast<std::int64_t>(RoundUpToEven(dsdSize));
-    const std::optional<std::int64_t> fmtEnd = DSFChunkEnd(Source, fmtOffset, fmtID, size);
-    const std::optional<std::int64_t> dataEnd = fmtEnd ? DSFChunkEnd(Source, *fmtEnd, dataID, size) : std::nullopt;
-    if (!dataEnd || total > static_cast<std::uint64_t>(size) || total < static_cast<std::uint64_t>(*dataEnd))
-      return id3v2rInvalidContainer;
-    if (pointer != 0 && (pointer < static_cast<std::uint64_t>(*dataEnd) || pointer > static_cast<std::uint64_t>(size)))
-      return id3v2rInvalidContainer;
-
-    const std::int64_t at = static_cast<std::int64_t>(pointer != 0 ? pointer : total);
-    std::int64_t end = at;
-    if (pointer != 0) {
-      Source.SetPosition(at);
-      end = std::min<std::int64_t>(at + TagSizeAtStream(Source), size);
-    }
-    TMemoryStream image;
-    if (const int result = RenderTag(Tag, image); result != id3v2rSuccess) return result;
-    const std::int64_t newSize = size - (end - at) + image.Size();
-    // A total that already counted the old tag moves with the change; one that
-    // stopped short of the tag's end becomes the new file's size.
-    const std::uint64_t newTotal =
-        total >= static_cast<std::uint64_t>(end) ? total - static_cast<std::uint64_t>(end - at) + image.Size() : newSize;
-
-    TContainerEdit edit;
-    edit.At = at;
-    edit.End = end;
-    edit.Patches = {{kDSFTotalSizeOffset, newTotal, 8, false}, {kDSFPointerOffset, static_cast<std::uint64_t>(at), 8, false}};
-    WriteHead(Source, size, edit, Target);
-    image.SaveToStream(Target);
-    WriteTail(Source, size, edit, Target);
-    return id3v2rSuccess;
-  });
-}
-
-// DSDIFF: the tag as an "ID3 " chunk with its exact size, a pad byte behind
-// an odd tag; it takes the place of the first "ID3 " chunk, or goes behind
-// the last chunk of the FRM8 chunk. The size fields get the rendered tag's
-// own length (which is Needed).
-int WriteDSDIFFTag(TID3v2Tag& Tag, TStream& Source, TStream& Target, std::uint32_t /*Needed*/) {
-  return Guarded([&] {
-    const std::int64_t size = Source.Size();
-    Source.SetPosition(0);
-    const TFormHeader header = ReadFormHeader(Source, csf64BE);
-    if (!header.Is(FRM8ID, DSDID)) return id3v2rUnexpectedError;
-    const std::uint64_t formSize = header.Chunk.Size;
-    const std::int64_t formEnd = header.End();
-    if (formEnd > size) return id3v2rInvalidContainer;
-
-    TChunkWalker walk(Source, csf64BE, kFRM8HeaderSize, formEnd);
-    TChunkHeader chunk;
-    std::optional<TChunkHeader> tagChunk;
-    while (!tagChunk && walk.Next(chunk)) {
-      if (chunk.OffsetAfter(chunk.Size) > size) return id3v2rInvalidContainer;
-      if (chunk.Is(ID3ChunkID)) tagChunk = chunk;
-    }
-    const std::int64_t at = tagChunk ? tagChunk->Offset : walk.NextOffset();
-    const std::int64_t end = walk.NextOffset();
-
-    TMemoryStream image;
-    if (const int result = RenderTag(Tag, image); result != id3v2rSuccess) return result;
-    const std::uint64_t tagSize = static_cast<std::uint64_t>(image.Size());
-    const std::uint64_t chunkLength = static_cast<std::uint64_t>(kFRM8SizeBase) + RoundUpToEven(tagSize);
-    const std::optional<std::uint64_t> newFormSize = ResizedContainer(formSize, formEnd, kFRM8SizeBase, at, end, chunkLength);
-    if (!newFormSize) return id3v2rContainerTooLarge;
-
-    TContainerEdit edit;
-    edit.At = at;
-    edit.End = end;
-    edit.Patches = {{kFRM8SizeOffset, *newFormSize, 8, true}};
-    WriteHead(Source, size, edit, Target);
-    Target.WriteBuffer(ID3ChunkID.data(), 4);
-    WriteNumber(Target, tagSize, 8, true);
-    image.SaveToStream(Target);
-    WriteZeros(Target, tagSize & 1);
-    WriteTail(Source, size, edit, Target);
-    return id3v2rSuccess;
   });
 }
 

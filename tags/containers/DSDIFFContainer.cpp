@@ -1,11 +1,12 @@
 // DSDIFF (FRM8/DSD): the signature test, the "ID3 " chunk finder, the
-// structure check run before a save, and TDFFInfo's reader of the format
-// version, the sound properties and the play time.
+// structure check run before a save, TDFFInfo's reader of the format
+// version, the sound properties and the play time, and the tag writer.
 //
 // Layout: "FRM8", 64-bit big-endian size, "DSD ", then chunks with 64-bit
 // big-endian sizes, padded to even: "FVER", "PROP" (form "SND " holding the
 // local chunks "FS  ", "CHNL", "CMPR", ...), the sound data "DSD " or "DST ",
 // and others such as "COMT", "DIIN", "MANF" and "ID3 ".
+#include "containers/DSDIFFContainer.h"
 
 #include <algorithm>
 #include <array>
@@ -16,13 +17,14 @@
 
 #include "containers/ChunkWalker.h"
 #include "containers/ContainerInfo.h"
-#include "containers/ContainerReading.h"
+#include "containers/ContainerWriting.h"
 #include "core/BufferedStream.h"
 #include "core/ByteOrder.h"
 #include "core/FileStream.h"
 #include "core/SaturatingCast.h"
 #include "core/StreamHelpers.h"
 #include "core/StreamPositionGuard.h"
+#include "id3v2/ID3v2Tag.h"
 
 namespace tags {
 namespace {
@@ -37,6 +39,7 @@ inline constexpr TFourCC DSTID = FourCC("DST ");
 inline constexpr TFourCC FRTEID = FourCC("FRTE");
 inline constexpr std::int64_t kFRM8HeaderSize = TFormHeader::SizeOf(csf64BE);  // "FRM8", size, "DSD "
 inline constexpr std::int64_t kFRM8SizeOffset = 4;
+inline constexpr std::int64_t kFRM8SizeBase = 12;  // the FRM8 size counts the bytes behind its size field
 
 // Where the FRM8 chunk that starts at offset form ends.
 std::int64_t FormEnd(std::int64_t form, std::uint64_t formSize) {
@@ -197,6 +200,51 @@ bool TDFFInfo::LoadFromFile(const std::u16string& FileName) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// DSDIFF: the tag as an "ID3 " chunk with its exact size, a pad byte behind
+// an odd tag; it takes the place of the first "ID3 " chunk, or goes behind
+// the last chunk of the FRM8 chunk. The size fields get the rendered tag's
+// own length (which is Needed).
+int WriteDSDIFFTag(TID3v2Tag& Tag, TStream& Source, TStream& Target, std::uint32_t /*Needed*/) {
+  return Guarded([&] {
+    const std::int64_t size = Source.Size();
+    Source.SetPosition(0);
+    const TFormHeader header = ReadFormHeader(Source, csf64BE);
+    if (!header.Is(FRM8ID, DSDID)) return id3v2rUnexpectedError;
+    const std::uint64_t formSize = header.Chunk.Size;
+    const std::int64_t formEnd = header.End();
+    if (formEnd > size) return id3v2rInvalidContainer;
+
+    TChunkWalker walk(Source, csf64BE, kFRM8HeaderSize, formEnd);
+    TChunkHeader chunk;
+    std::optional<TChunkHeader> tagChunk;
+    while (!tagChunk && walk.Next(chunk)) {
+      if (chunk.OffsetAfter(chunk.Size) > size) return id3v2rInvalidContainer;
+      if (chunk.Is(ID3ChunkID)) tagChunk = chunk;
+    }
+    const std::int64_t at = tagChunk ? tagChunk->Offset : walk.NextOffset();
+    const std::int64_t end = walk.NextOffset();
+
+    TMemoryStream image;
+    if (const int result = RenderTag(Tag, image); result != id3v2rSuccess) return result;
+    const std::uint64_t tagSize = static_cast<std::uint64_t>(image.Size());
+    const std::uint64_t chunkLength = static_cast<std::uint64_t>(kFRM8SizeBase) + RoundUpToEven(tagSize);
+    const std::optional<std::uint64_t> newFormSize = ResizedContainer(formSize, formEnd, kFRM8SizeBase, at, end, chunkLength);
+    if (!newFormSize) return id3v2rContainerTooLarge;
+
+    TContainerEdit edit;
+    edit.At = at;
+    edit.End = end;
+    edit.Patches = {{kFRM8SizeOffset, *newFormSize, 8, true}};
+    WriteHead(Source, size, edit, Target);
+    Target.WriteBuffer(ID3ChunkID.data(), 4);
+    WriteNumber(Target, tagSize, 8, true);
+    image.SaveToStream(Target);
+    WriteZeros(Target, tagSize & 1);
+    WriteTail(Source, size, edit, Target);
+    return id3v2rSuccess;
+  });
 }
 
 }  // namespace tags

@@ -1,6 +1,8 @@
 // WAV (RIFF/WAVE) and RF64: signature tests, the tag chunk finders, the
-// "fmt " reader with the play time, sample count and bit rate, and the
-// structure checks run before a save.
+// "fmt " reader with the play time, sample count and bit rate, the structure
+// checks run before a save, and the tag chunk writers.
+#include "containers/WAVContainer.h"
+
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -8,7 +10,8 @@
 #include <optional>
 
 #include "containers/ChunkWalker.h"
-#include "containers/ContainerReading.h"
+#include "containers/ContainerWriting.h"
+#include "id3v2/ID3v2Tag.h"
 #include "core/ByteOrder.h"
 #include "core/SaturatingCast.h"
 #include "core/StreamHelpers.h"
@@ -106,6 +109,9 @@ std::uint32_t FindWaveTagChunk(TStream& stream, TWalkerForm... form) {
   }
 }
 
+const TChunkLayout kWAVLayout{RIFFID, csf32LE, id3ChunkID, false, IsWAVTagChunkID};
+const TChunkLayout kRF64Layout{RF64ID, csf32LE, id3ChunkID, true, IsWAVTagChunkID};
+
 }  // namespace
 
 bool IsRIFFFile(TStream& Stream) { return ReadSignature(Stream, RIFFID); }
@@ -200,6 +206,19 @@ bool CheckRF64Structure(TStream& Stream) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+int AddWAVTagChunk(TStream& Source, TStream& Target, std::uint32_t Needed, std::uint32_t Padding) {
+  return AddTagChunk(kWAVLayout, Source, Target, Needed, Padding);
+}
+int ReplaceWAVTagChunk(TStream& Source, TStream& Target, std::uint32_t Needed, std::uint32_t Old, std::uint32_t Padding) {
+  return ReplaceTagChunk(kWAVLayout, Source, Target, Needed, Old, Padding);
+}
+int AddRF64TagChunk(TStream& Source, TStream& Target, std::uint32_t Needed, std::uint32_t Padding) {
+  return AddTagChunk(kRF64Layout, Source, Target, Needed, Padding);
+}
+int ReplaceRF64TagChunk(TStream& Source, TStream& Target, std::uint32_t Needed, std::uint32_t Old, std::uint32_t Padding) {
+  return ReplaceTagChunk(kRF64Layout, Source, Target, Needed, Old, Padding);
 }
 
 }  // namespace tags

@@ -4,7 +4,10 @@
 #include <memory>
 #include <optional>
 
-#include "containers/ContainerReading.h"
+#include "containers/AIFFContainer.h"
+#include "containers/DSDIFFContainer.h"
+#include "containers/DSFContainer.h"
+#include "containers/WAVContainer.h"
 #include "core/BufferedStream.h"
 #include "core/FileStream.h"
 #include "core/StreamHelpers.h"

@@ -9,7 +9,7 @@
 
 #include "ContainerBuilders.h"
 #include "ContainerToolFixtures.h"
-#include "containers/ContainerReading.h"
+#include "containers/AIFFContainer.h"
 #include "core/StreamHelpers.h"
 #include "id3v2/ID3v2Tag.h"
 

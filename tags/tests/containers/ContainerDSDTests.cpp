@@ -11,7 +11,8 @@
 #include "ContainerBuilders.h"
 #include "ContainerToolFixtures.h"
 #include "containers/ContainerInfo.h"
-#include "containers/ContainerReading.h"
+#include "containers/DSDIFFContainer.h"
+#include "containers/DSFContainer.h"
 #include "core/StreamHelpers.h"
 #include "id3v2/ID3v2Tag.h"
 

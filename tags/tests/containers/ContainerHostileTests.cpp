@@ -15,8 +15,11 @@
 
 #include "ContainerBuilders.h"
 #include "ContainerToolFixtures.h"
+#include "containers/AIFFContainer.h"
 #include "containers/ContainerInfo.h"
-#include "containers/ContainerReading.h"
+#include "containers/DSDIFFContainer.h"
+#include "containers/DSFContainer.h"
+#include "containers/WAVContainer.h"
 #include "id3v2/ID3v2Tag.h"
 #include "id3v2/ID3v2Types.h"
 

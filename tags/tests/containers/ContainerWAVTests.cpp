@@ -11,7 +11,7 @@
 #include "ContainerBuilders.h"
 #include "ContainerToolFixtures.h"
 #include "EncodedAudio.h"
-#include "containers/ContainerReading.h"
+#include "containers/WAVContainer.h"
 #include "core/ByteOrder.h"
 #include "core/StreamHelpers.h"
 #include "id3v2/ID3v2Tag.h"

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "ContainerBuilders.h"
-#include "containers/ContainerReading.h"
-#include "containers/ContainerWriting.h"
+#include "containers/AIFFContainer.h"
+#include "containers/DSDIFFContainer.h"
+#include "containers/DSFContainer.h"
+#include "containers/WAVContainer.h"
 #include "core/ByteOrder.h"
 #include "id3v2/ID3v2Tag.h"
 
