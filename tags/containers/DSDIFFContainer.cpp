@@ -25,6 +25,7 @@
 #include "core/StreamHelpers.h"
 #include "core/StreamPositionGuard.h"
 #include "id3v2/ID3v2Tag.h"
+#include "id3v2/ID3v2TagHeader.h"
 
 namespace tags {
 namespace {

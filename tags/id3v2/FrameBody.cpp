@@ -1,9 +1,12 @@
 #include "id3v2/FrameBody.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/ByteOrder.h"
+#include "core/StreamHelpers.h"
 #include "core/TextCodec.h"
+#include "id3v2/ID3v2Settings.h"
 
 namespace tags {
 
@@ -96,6 +99,72 @@ std::u16string JoinLines(const TStrings& lines) {
     text += lines[i];
   }
   return text;
+}
+
+bool ReadUnicodeBOM(TStream& stream, bool defaultBigEndian) {
+  std::uint8_t bom[2];
+  const std::int64_t start = stream.Position();
+  ReadZeroFilled(stream, bom, 2);
+  if (bom[0] == 0xFF && bom[1] == 0xFE) return false;
+  if (bom[0] == 0xFE && bom[1] == 0xFF) return true;
+  stream.SetPosition(start);
+  return defaultBigEndian;
+}
+
+std::uint8_t ReadTextEncoding(TStream& stream) {
+  const std::int64_t start = stream.Position();
+  const std::uint8_t e = ReadByteZeroFilled(stream);
+  if (e <= 3) return e;
+  stream.SetPosition(start);
+  return 0;
+}
+
+std::u16string ReadTerminatedString(TStream& stream, std::uint8_t encoding, bool* bigEndian, bool* terminated) {
+  if (terminated) *terminated = false;
+  bool be = bigEndian ? *bigEndian : false;
+  if (encoding == 1) {
+    be = ReadUnicodeBOM(stream, be);
+    if (bigEndian) *bigEndian = be;
+  }
+  const int unit = encoding == 1 || encoding == 2 ? 2 : 1;
+  const std::int64_t start = stream.Position();
+  const std::int64_t size = stream.Size();
+  bool lastWasZero = false;
+  while (stream.Position() < size) {
+    std::uint8_t u[2];
+    ReadZeroFilled(stream, u, unit);
+    lastWasZero = u[0] == 0 && (unit == 1 || u[1] == 0);
+    if (lastWasZero) break;
+  }
+  const std::int64_t end = stream.Position();
+  std::int64_t length = end - start;
+  if (lastWasZero) {
+    length -= unit;
+    if (terminated) *terminated = true;
+  }
+  if (length <= 0) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  stream.SetPosition(start);
+  ReadZeroFilled(stream, bytes.data(), length);
+  stream.Seek(unit, soCurrent);
+  switch (encoding) {
+    case 0: return ID3v2Settings.ReadISO88591AsANSI ? AnsiToString(bytes) : Latin1ToString(bytes);
+    case 1: return be ? Utf16BEToString(bytes) : Utf16LEToString(bytes);
+    case 2: return Utf16BEToString(bytes);
+    case 3: return Utf8ToString(std::span<const std::uint8_t>(bytes));
+    default: return AnsiToString(bytes);
+  }
+}
+
+std::u16string ReadJoinedValues(TStream& stream, std::uint8_t encoding, bool& bigEndian) {
+  std::u16string text;
+  for (;;) {
+    bool terminated = false;
+    const std::u16string value = ReadTerminatedString(stream, encoding, &bigEndian, &terminated);
+    if (!text.empty()) text += u"\r\n";
+    text += value;
+    if (!terminated || stream.Position() >= stream.Size()) return text;
+  }
 }
 
 }  // namespace tags

@@ -1,7 +1,9 @@
 // Pieces that the typed accessors use to read and write frame bodies: the
-// bytes behind the fields, play counters, the encoding byte, fixed-width
-// integers, texts in the three encodings the library writes, terminators,
-// and string lists.
+// bytes behind the fields, play counters, the encoding byte, the text
+// readers of the four ID3v2 encodings, fixed-width integers, texts in the
+// three encodings the library writes, terminators, and string lists.
+//
+// Short data never makes a reader fail: missing bytes read as zeros.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,22 @@ std::span<const std::uint8_t> RestOfBody(TMemoryStream& body);
 // A play counter of any number of big-endian bytes; a longer counter keeps
 // its last four bytes.
 std::uint32_t ParsePlayCounter(std::span<const std::uint8_t> bytes);
+
+// FF FE → false (little-endian), FE FF → true (big-endian), consumed; anything
+// else is given back and the default is the answer.
+bool ReadUnicodeBOM(TStream& stream, bool defaultBigEndian);
+// One byte; a value above 3 is no encoding byte: it is given back and 0 returned.
+std::uint8_t ReadTextEncoding(TStream& stream);
+// One string in ID3v2 text encoding 0..3 up to its terminator (consumed) or
+// the end of the stream. bigEndian carries the UTF-16 byte order from one
+// string of a body to the next; terminated tells whether a terminator was met.
+std::u16string ReadTerminatedString(TStream& stream, std::uint8_t encoding, bool* bigEndian = nullptr,
+                                    bool* terminated = nullptr);
+
+// The values of a text body from the stream's position on, joined by CR LF:
+// each value runs to its terminator, and the last one ends the body (or has
+// no terminator).
+std::u16string ReadJoinedValues(TStream& stream, std::uint8_t encoding, bool& bigEndian);
 
 // The ID3v2 encoding byte written for a TID3v2TextEncoding: 1, 3 or 0.
 std::uint8_t EncodingByteOf(TID3v2TextEncoding encoding);

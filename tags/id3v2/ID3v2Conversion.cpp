@@ -13,6 +13,7 @@
 #include "core/StreamHelpers.h"
 #include "core/TextCodec.h"
 #include "core/UnicodeCase.h"
+#include "id3v2/FrameBody.h"
 #include "id3v2/FrameID.h"
 #include "id3v2/ID3v2Frames.h"
 

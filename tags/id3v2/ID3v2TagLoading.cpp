@@ -10,8 +10,8 @@
 #include "containers/WAVContainer.h"
 #include "core/BufferedStream.h"
 #include "core/FileStream.h"
-#include "core/StreamHelpers.h"
 #include "id3v2/ID3v2Tag.h"
+#include "id3v2/ID3v2TagHeader.h"
 #include "mpeg/AudioMeasurement.h"
 
 namespace tags {

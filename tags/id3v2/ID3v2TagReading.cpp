@@ -10,6 +10,7 @@
 #include "core/StreamHelpers.h"
 #include "id3v2/FrameID.h"
 #include "id3v2/ID3v2Tag.h"
+#include "id3v2/ID3v2TagHeader.h"
 #include "id3v2/SyncSafe.h"
 #include "id3v2/Unsynchronisation.h"
 #include "id3v2/frames/ChapterFrames.h"

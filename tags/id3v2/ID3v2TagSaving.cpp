@@ -23,6 +23,7 @@
 #include "core/FileStream.h"
 #include "core/StreamHelpers.h"
 #include "id3v2/ID3v2Tag.h"
+#include "id3v2/ID3v2TagHeader.h"
 #include "id3v2/SyncSafe.h"
 
 namespace tags {

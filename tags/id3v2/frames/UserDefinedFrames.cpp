@@ -5,7 +5,6 @@
 // TXXX: encoding byte, description, then one or more values (the last may run
 // to the end of the body). WXXX: encoding byte, description, then the URL,
 // always one byte per character.
-#include "core/StreamHelpers.h"
 #include "core/TextCodec.h"
 #include "core/UnicodeCase.h"
 #include "id3v2/FrameBody.h"

@@ -10,8 +10,8 @@
 #include "ContainerBuilders.h"
 #include "ContainerToolFixtures.h"
 #include "containers/AIFFContainer.h"
-#include "core/StreamHelpers.h"
 #include "id3v2/ID3v2Tag.h"
+#include "id3v2/ID3v2TagHeader.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "containers/ContainerInfo.h"
 #include "containers/DSDIFFContainer.h"
 #include "containers/DSFContainer.h"
-#include "core/StreamHelpers.h"
 #include "id3v2/ID3v2Tag.h"
+#include "id3v2/ID3v2TagHeader.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "EncodedAudio.h"
 #include "containers/WAVContainer.h"
 #include "core/ByteOrder.h"
-#include "core/StreamHelpers.h"
 #include "id3v2/ID3v2Tag.h"
+#include "id3v2/ID3v2TagHeader.h"
 
 namespace {
 
