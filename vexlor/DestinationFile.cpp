@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "FileStream.h"
+#include "core/FileStream.h"
 
 namespace vexlor {
 namespace {

@@ -13,9 +13,9 @@
 #include <optional>
 #include <span>
 
-#include "ByteOrder.h"
-#include "MPEGFrameHeader.h"
 #include "VexlorRecords.h"
+#include "core/ByteOrder.h"
+#include "mpeg/MPEGFrameHeader.h"
 
 namespace vexlor {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "FileStream.h"
+#include "core/FileStream.h"
 
 namespace vexlor {
 namespace {

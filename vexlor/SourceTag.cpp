@@ -2,7 +2,7 @@
 // the engine asks the tag library anything.
 #include "SourceTag.h"
 
-#include "ID3v2Tag.h"
+#include "id3v2/ID3v2Tag.h"
 
 namespace vexlor {
 

@@ -24,7 +24,7 @@
 #include "DetectSilence.h"
 #include "Mpg123Decoder.h"
 #include "TestSupport.h"
-#include "TextCodec.h"
+#include "core/TextCodec.h"
 
 namespace {
 

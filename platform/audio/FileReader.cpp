@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "FileStream.h"
+#include "core/FileStream.h"
 
 namespace audio {
 

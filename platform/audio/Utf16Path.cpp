@@ -2,7 +2,7 @@
 // the tag library's, so that both layers name the same file for one name.
 #include "Utf16Path.h"
 
-#include "FileStream.h"
+#include "core/FileStream.h"
 
 namespace audio {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ID3v2Tag.h"
+#include "id3v2/ID3v2Tag.h"
 
 namespace frametest {
 

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "EncodedAudio.h"
-#include "FileStream.h"
-#include "FrameID.h"
-#include "ID3v2Tag.h"
 #include "TestSupport.h"
-#include "TextCodec.h"
+#include "core/FileStream.h"
+#include "core/TextCodec.h"
+#include "id3v2/FrameID.h"
+#include "id3v2/ID3v2Tag.h"
 
 namespace interop {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "TextCodec.h"
 #include "VexlorExports.h"
+#include "core/TextCodec.h"
 
 namespace vexlortest {
 

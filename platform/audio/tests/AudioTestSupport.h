@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Bass.h"
-#include "TextCodec.h"
+#include "core/TextCodec.h"
 
 namespace audiotest {
 
