@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "core/ByteOrder.h"
+#include "core/FileAttributes.h"
 #include "core/FileStream.h"
 #include "core/MemoryStream.h"
 #include "core/TextCodec.h"
@@ -199,13 +200,6 @@ std::string Digits(std::int64_t value, std::size_t width) {
 }
 
 // --- Files ---
-
-bool IsReadOnlyMode(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
-
-void SetModificationTime(int handle, const timespec& time) {
-  const timespec times[2] = {{0, UTIME_OMIT}, time};
-  ::futimens(handle, times);
-}
 
 // Makes room for a file to grow to newSize before any old byte is overwritten,
 // so that a full disk or a file-size limit fails the save while the file is
@@ -644,7 +638,7 @@ int TID3v1Tag::SaveToFile(const std::u16string& FileName, bool WriteLyricsTag) {
   if (!file) return id3v1rFileError;
 
   const int result = SaveToStream(*file, WriteLyricsTag);
-  if (existed && PreserveFileDateTime) SetModificationTime(file->Handle(), st.st_mtim);
+  if (existed && PreserveFileDateTime) SetFileTimes(*name, st.st_mtim);
   if (result == id3v1rSuccess) {
     SourceFileName = FileName;
   } else if (created) {
@@ -690,7 +684,7 @@ int StripEndTagsFromFile(const std::u16string& FileName, bool PreserveDate) {
   if (!file) return id3v1rFileError;
   int result = StripEndTags(*file);
   if (result == id3v1rSuccess && !file->Flush()) result = id3v1rUnexpectedError;
-  if (PreserveDate) SetModificationTime(file->Handle(), st.st_mtim);
+  if (PreserveDate) SetFileTimes(*name, st.st_mtim);
   return result;
 }
 

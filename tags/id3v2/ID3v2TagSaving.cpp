@@ -19,6 +19,7 @@
 #include "containers/DSFContainer.h"
 #include "containers/WAVContainer.h"
 #include "core/BufferedStream.h"
+#include "core/FileAttributes.h"
 #include "core/FileRewrite.h"
 #include "core/FileStream.h"
 #include "core/StreamHelpers.h"
@@ -49,8 +50,6 @@ std::optional<TExistingTag> ExamineExistingTag(TStream& stream, std::uint32_t ne
   tag.InPlace = needed <= tag.Old && tag.Old - needed <= paddingToWrite;
   return tag;
 }
-
-bool IsReadOnly(const struct stat& st) { return (st.st_mode & 0222) == 0; }
 
 }  // namespace
 
@@ -204,7 +203,7 @@ int TID3v2Tag::SaveToFile(const std::u16string& FileName, bool Buffered) {
     // Read-only is the permission bits' verdict, also for root.
     const mode_t originalMode = st.st_mode & 07777;
     bool restoreReadOnly = false;
-    if (IsReadOnly(st)) {
+    if (IsReadOnlyMode(st.st_mode)) {
       int answer = 0;
       if (ID3v2Settings.ReadOnlyFileCallback) ID3v2Settings.ReadOnlyFileCallback(FileName, 0, answer);
       if (answer == 0) return id3v2rReadOnly;
@@ -258,8 +257,7 @@ int TID3v2Tag::SaveToFile(const std::u16string& FileName, bool Buffered) {
     }
 
     if (PreserveFileDateTime && result == id3v2rSuccess) {
-      const struct timespec times[2] = {st.st_atim, st.st_mtim};
-      ::utimensat(AT_FDCWD, name->c_str(), times, 0);
+      SetFileTimes(*name, st.st_mtim, &st.st_atim);
     }
     if (restoreReadOnly) ::chmod(name->c_str(), originalMode);
     return result;
