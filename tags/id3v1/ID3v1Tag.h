@@ -21,6 +21,7 @@
 
 #include "core/Stream.h"
 #include "id3v1/ID3v1Genres.h"
+#include "id3v1/Lyrics3Tag.h"
 
 namespace tags {
 
@@ -36,14 +37,6 @@ inline constexpr int id3v1rUnexpectedError = 0xFFFF;
 inline constexpr std::int64_t kID3v1TagSize = 128;
 // The three bytes that open an ID3v1 tag.
 inline constexpr std::string_view kID3v1Signature = "TAG";
-// "LYRICSBEGIN", the 6-digit size and "LYRICS200": what a Lyrics3 v2 tag adds
-// to its fields. The size field counts the fields and "LYRICSBEGIN".
-inline constexpr std::int64_t kLyrics3BeginLength = 11;
-inline constexpr std::int64_t kLyrics3FooterLength = 15;
-// The largest values the 5-digit field length and the 6-digit tag size can state.
-inline constexpr std::int64_t kLyrics3MaxFieldLength = 99999;
-inline constexpr std::int64_t kLyrics3MaxSize = 999999;
-
 // The defaults that every new TID3v1Tag copies.
 struct TID3v1Settings {
   bool TrimText = true;
@@ -54,21 +47,6 @@ struct TID3v1Settings {
 };
 
 inline TID3v1Settings ID3v1Settings;
-
-class TID3v1Tag;
-
-// One Lyrics3 v2 field: a three-character identifier and its content.
-class TID3LyricsFrame {
- public:
-  explicit TID3LyricsFrame(TID3v1Tag* Owner) : Parent(Owner) {}
-
-  TID3v1Tag* Parent;
-  std::u16string ID;
-  std::u16string Data;
-
-  // The position in the parent's list, -1 when it is in none.
-  int Index() const;
-};
 
 class TID3v1Tag {
  public:

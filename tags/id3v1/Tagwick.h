@@ -4,3 +4,4 @@
 
 #include "id3v1/ID3v1Genres.h"
 #include "id3v1/ID3v1Tag.h"
+#include "id3v1/Lyrics3Tag.h"
