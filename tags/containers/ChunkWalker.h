@@ -41,13 +41,31 @@
 // property readers let a failing stream's EReadError pass.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
 #include "core/Stream.h"
-#include "id3v2/ID3v2Types.h"
 
 namespace tags {
+
+// Four-character codes of the containers' signatures, form types and chunks.
+using TFourCC = std::array<std::uint8_t, 4>;
+constexpr TFourCC FourCC(const char (&s)[5]) {
+  return {std::uint8_t(s[0]), std::uint8_t(s[1]), std::uint8_t(s[2]), std::uint8_t(s[3])};
+}
+inline constexpr TFourCC RIFFID = FourCC("RIFF");
+inline constexpr TFourCC RF64ID = FourCC("RF64");
+inline constexpr TFourCC WAVEID = FourCC("WAVE");
+inline constexpr TFourCC id3ChunkID = FourCC("id3 ");
+inline constexpr TFourCC ID32ChunkID = FourCC("ID32");
+inline constexpr TFourCC FORMID = FourCC("FORM");
+inline constexpr TFourCC AIFFID = FourCC("AIFF");
+inline constexpr TFourCC AIFCID = FourCC("AIFC");
+inline constexpr TFourCC ID3ChunkID = FourCC("ID3 ");
+inline constexpr TFourCC DSDID = FourCC("DSD ");
+inline constexpr TFourCC fmtID = FourCC("fmt ");
+inline constexpr TFourCC FRM8ID = FourCC("FRM8");
 
 enum TChunkSizeForm { csf32LE, csf32BE, csf64BE };
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "containers/ChunkWalker.h"
 #include "core/Stream.h"
-#include "id3v2/ID3v2Types.h"
 
 namespace tags {
 

@@ -1,6 +1,6 @@
 // The small types shared by every part of the ID3v2 module: frame and
 // language identifiers, the enumerations, and the result codes of loads and
-// saves.
+// saves (which the container writers give too).
 #pragma once
 
 #include <array>
@@ -83,24 +83,8 @@ inline constexpr int id3v2rFileInUse = 11;
 inline constexpr int id3v2rReadOnly = 12;
 inline constexpr int id3v2rUnexpectedError = 0xFFFF;
 
-// Four-character codes of the tag header and of the containers' chunks.
+// The three bytes that open a tag header.
 inline constexpr std::array<std::uint8_t, 3> ID3Signature{'I', 'D', '3'};
-using TFourCC = std::array<std::uint8_t, 4>;
-constexpr TFourCC FourCC(const char (&s)[5]) {
-  return {std::uint8_t(s[0]), std::uint8_t(s[1]), std::uint8_t(s[2]), std::uint8_t(s[3])};
-}
-inline constexpr TFourCC RIFFID = FourCC("RIFF");
-inline constexpr TFourCC RF64ID = FourCC("RF64");
-inline constexpr TFourCC WAVEID = FourCC("WAVE");
-inline constexpr TFourCC id3ChunkID = FourCC("id3 ");
-inline constexpr TFourCC ID32ChunkID = FourCC("ID32");
-inline constexpr TFourCC FORMID = FourCC("FORM");
-inline constexpr TFourCC AIFFID = FourCC("AIFF");
-inline constexpr TFourCC AIFCID = FourCC("AIFC");
-inline constexpr TFourCC ID3ChunkID = FourCC("ID3 ");
-inline constexpr TFourCC DSDID = FourCC("DSD ");
-inline constexpr TFourCC fmtID = FourCC("fmt ");
-inline constexpr TFourCC FRM8ID = FourCC("FRM8");
 
 // The ID3v2 tag header and every frame header are ten bytes long.
 inline constexpr std::uint32_t kID3v2HeaderSize = 10;
