@@ -1,6 +1,8 @@
 // The audio properties of the containers that can carry an ID3v2 tag: the
 // WAV/RF64 format chunk, AIFF/AIFC's COMM chunk, and the DSF and DSDIFF
-// property objects.
+// property objects. Each format's reader is in its own file (WAVContainer.cpp,
+// AIFFContainer.cpp, DSFContainer.cpp, DSDIFFContainer.cpp, the last one
+// with TDFFInfo's loaders).
 #pragma once
 
 #include <array>
