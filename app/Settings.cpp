@@ -19,7 +19,7 @@ namespace {
 constexpr QSize kClientSize(619, 119);
 constexpr int kFontPoints = 8;
 constexpr QRect kGroupBox1(8, 6, 520, 107);
-constexpr QPoint kLabel1(12, 22);
+constexpr QRect kLabel1(12, 22, 0, 0);  // sized by its text
 constexpr QRect kTrackBar1(8, 40, 300, 36);
 constexpr QRect kLabelVertexCountValue(8, 78, 300, 14);
 constexpr QRect kLabel2(320, 22, 188, 72);
@@ -29,6 +29,21 @@ constexpr QRect kButton1(536, 88, 75, 25);
 constexpr int kTrackBarMinimum = 1;
 constexpr int kTrackBarMaximum = 48;
 constexpr int kTrackBarInitialPosition = 2;
+
+// Names a control, gives it its font and puts it at its design rectangle
+// scaled (an empty size keeps the control's own).
+template <class TControl>
+TControl* Place(TControl* control, const char* name, const QFont& font, const QRect& design, int ppi) {
+  control->setObjectName(QLatin1String(name));
+  control->setFont(font);
+  const QRect scaled = ScaleRect(design, ppi);
+  if (design.isEmpty()) {
+    control->move(scaled.topLeft());
+  } else {
+    control->setGeometry(scaled);
+  }
+  return control;
+}
 
 }  // namespace
 
@@ -50,20 +65,12 @@ TFormSettings::TFormSettings(QWidget* owner, int pixelsPerInch)
   setFont(regular);
   setFixedSize(ScaleValue(kClientSize.width(), ppi), ScaleValue(kClientSize.height(), ppi));
 
-  GroupBox1 = new QGroupBox(QStringLiteral(" Options: "), this);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setFont(bold);
-  GroupBox1->setGeometry(ScaleRect(kGroupBox1, ppi));
-
-  Label1 = new QLabel(QStringLiteral("Sample display max. vertex count:"), GroupBox1);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setFont(regular);
-  Label1->move(ScaleValue(kLabel1.x(), ppi), ScaleValue(kLabel1.y(), ppi));
+  GroupBox1 = Place(new QGroupBox(QStringLiteral(" Options: "), this), "GroupBox1", bold, kGroupBox1, ppi);
+  Label1 = Place(new QLabel(QStringLiteral("Sample display max. vertex count:"), GroupBox1), "Label1", regular,
+                 kLabel1, ppi);
   Label1->adjustSize();
 
-  TrackBar1 = new QSlider(Qt::Horizontal, GroupBox1);
-  TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-  TrackBar1->setGeometry(ScaleRect(kTrackBar1, ppi));
+  TrackBar1 = Place(new QSlider(Qt::Horizontal, GroupBox1), "TrackBar1", regular, kTrackBar1, ppi);
   TrackBar1->setRange(kTrackBarMinimum, kTrackBarMaximum);
   TrackBar1->setPageStep(1);
   TrackBar1->setSingleStep(1);
@@ -71,30 +78,19 @@ TFormSettings::TFormSettings(QWidget* owner, int pixelsPerInch)
   TrackBar1->setTickInterval(1);
   TrackBar1->setValue(kTrackBarInitialPosition);
 
-  LabelVertexCountValue = new QLabel(QStringLiteral("0.5 million"), GroupBox1);
-  LabelVertexCountValue->setObjectName(QStringLiteral("LabelVertexCountValue"));
-  LabelVertexCountValue->setFont(regular);
+  LabelVertexCountValue = Place(new QLabel(QStringLiteral("0.5 million"), GroupBox1), "LabelVertexCountValue",
+                                regular, kLabelVertexCountValue, ppi);
   LabelVertexCountValue->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  LabelVertexCountValue->setGeometry(ScaleRect(kLabelVertexCountValue, ppi));
 
-  Label2 = new QLabel(QStringLiteral("In case of slow display when loading files decrease the value. "
-                                     "An RTX 3080 can manage more than 8 million vertexes."),
-                      GroupBox1);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setFont(regular);
+  Label2 = Place(new QLabel(QStringLiteral("In case of slow display when loading files decrease the value. "
+                                           "An RTX 3080 can manage more than 8 million vertexes."),
+                            GroupBox1),
+                 "Label2", regular, kLabel2, ppi);
   Label2->setWordWrap(true);
   Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label2->setGeometry(ScaleRect(kLabel2, ppi));
 
-  Button2 = new QPushButton(QStringLiteral("Save"), this);
-  Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setFont(bold);
-  Button2->setGeometry(ScaleRect(kButton2, ppi));
-
-  Button1 = new QPushButton(QStringLiteral("Cancel"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setFont(bold);
-  Button1->setGeometry(ScaleRect(kButton1, ppi));
+  Button2 = Place(new QPushButton(QStringLiteral("Save"), this), "Button2", bold, kButton2, ppi);
+  Button1 = Place(new QPushButton(QStringLiteral("Cancel"), this), "Button1", bold, kButton1, ppi);
 
   // Return in the track bar does not press a button behind the user's back.
   for (QPushButton* button : {Button1, Button2}) {

@@ -14,6 +14,15 @@ namespace {
 
 using testsupport::TempDir;
 
+void WriteText(const std::string& name, const std::string& text) {
+  testsupport::WriteFileBytes(name, testsupport::Bytes(text.begin(), text.end()));
+}
+
+std::string ReadText(const std::string& name) {
+  const testsupport::Bytes bytes = testsupport::ReadFileBytes(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 struct TIntegerCase {
   const char* Text;
   std::optional<std::int32_t> Value;
@@ -65,7 +74,7 @@ TEST_P(IniRead, FindsTheFirstMatchingKeyOfTheFirstMatchingSection) {
   TempDir dir;
   const std::string name = dir / "Stellbrook.ini";
   const std::string text = GetParam().Text;
-  testsupport::WriteFileBytes(name, testsupport::Bytes(text.begin(), text.end()));
+  WriteText(name, text);
   EXPECT_EQ(TIniFile(name).ReadInteger(GetParam().Section, GetParam().Key, 7), GetParam().Expected);
 }
 
@@ -108,7 +117,7 @@ TEST(IniFile, BooleansAreTrueForAnyIntegerButZeroAndWrittenAsOneAndZero) {
   TempDir dir;
   const std::string name = dir / "Stellbrook.ini";
   const std::string text = "[S]\nzero=0\ntwo=2\nhex=0x1\nword=yes\n";
-  testsupport::WriteFileBytes(name, testsupport::Bytes(text.begin(), text.end()));
+  WriteText(name, text);
   TIniFile ini(name);
   EXPECT_FALSE(ini.ReadBool("S", "zero", true));
   EXPECT_TRUE(ini.ReadBool("S", "two", false));
@@ -139,7 +148,7 @@ TEST(IniFile, WritingKeepsForeignSectionsKeysAndCommentsAndWritesLfLineEnds) {
       "# a note\r\n"
       "not a key line\r\n"
       "a=b\r\n";
-  testsupport::WriteFileBytes(name, testsupport::Bytes(before.begin(), before.end()));
+  WriteText(name, before);
 
   TIniFile ini(name);
   ini.WriteInteger("Settings", "Min. silence length", 500);
@@ -147,8 +156,7 @@ TEST(IniFile, WritingKeepsForeignSectionsKeysAndCommentsAndWritesLfLineEnds) {
   ini.WriteString("New", "Key", "value with = inside");
   ASSERT_TRUE(ini.UpdateFile());
 
-  const testsupport::Bytes after = testsupport::ReadFileBytes(name);
-  EXPECT_EQ(std::string(after.begin(), after.end()),
+  EXPECT_EQ(ReadText(name),
             "; written by hand\n"
             "[Display]\n"
             "Scaling=96\n"
@@ -173,8 +181,7 @@ TEST(IniFile, NewFileHoldsOnlyWhatWasWritten) {
   TIniFile ini(name);
   ini.WriteInteger("Settings", "Maximum vertex count", 750000);
   ASSERT_TRUE(ini.UpdateFile());
-  const testsupport::Bytes bytes = testsupport::ReadFileBytes(name);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[Settings]\nMaximum vertex count=750000\n");
+  EXPECT_EQ(ReadText(name), "[Settings]\nMaximum vertex count=750000\n");
 }
 
 TEST(IniFile, ByteOrderMarkAndNonAsciiBytesOfOtherLinesSurviveARewrite) {
@@ -182,12 +189,11 @@ TEST(IniFile, ByteOrderMarkAndNonAsciiBytesOfOtherLinesSurviveARewrite) {
   const std::string name = dir / "Stellbrook.ini";
   // A UTF-8 mark, a UTF-8 key and a byte that is not UTF-8 at all.
   const std::string before = "\xEF\xBB\xBF[Other]\nFl\xC3\xBCgel=\xFF\n";
-  testsupport::WriteFileBytes(name, testsupport::Bytes(before.begin(), before.end()));
+  WriteText(name, before);
   TIniFile ini(name);
   ini.WriteString("Settings", "Output folder", "/home/u/M\xC3\xBCsik/");
   ASSERT_TRUE(ini.UpdateFile());
-  const testsupport::Bytes after = testsupport::ReadFileBytes(name);
-  EXPECT_EQ(std::string(after.begin(), after.end()),
+  EXPECT_EQ(ReadText(name),
             before + "[Settings]\nOutput folder=/home/u/M\xC3\xBCsik/\n");
 }
 
@@ -219,13 +225,13 @@ TEST(IniFile, ReadOnlyFileIsReadButNotRewritten) {
   TempDir dir;
   const std::string name = dir / "Stellbrook.ini";
   const std::string text = "[Settings]\nx=3\n";
-  testsupport::WriteFileBytes(name, testsupport::Bytes(text.begin(), text.end()));
+  WriteText(name, text);
   ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
   TIniFile ini(name);
   EXPECT_EQ(ini.ReadInteger("Settings", "x", 7), 3);
   ini.WriteInteger("Settings", "x", 4);
   EXPECT_FALSE(ini.UpdateFile());
-  EXPECT_EQ(testsupport::ReadFileBytes(name), testsupport::Bytes(text.begin(), text.end()));
+  EXPECT_EQ(ReadText(name), text);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
 }
 
@@ -234,7 +240,7 @@ TEST(IniFile, SymbolicLinkStaysALinkAndItsTargetIsRewritten) {
   const std::string target = dir / "dotfiles.ini";
   const std::string link = dir / "Stellbrook.ini";
   const std::string text = "[Settings]\nx=3\n";
-  testsupport::WriteFileBytes(target, testsupport::Bytes(text.begin(), text.end()));
+  WriteText(target, text);
   std::filesystem::create_symlink(target, link);
   TIniFile ini(link);
   ini.WriteInteger("Settings", "x", 4);

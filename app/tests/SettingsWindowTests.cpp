@@ -131,26 +131,40 @@ TEST_F(SettingsWindow, TakesNoPartInTheDisplayScale) {
   EXPECT_EQ(form.TrackBar1->geometry(), QRect(8, 40, 300, 36));
 }
 
-// 100,000 div 250,000 = 0: the track bar shows its minimum, 1, and "Save"
-// writes 1 * 250,000.
-TEST_F(SettingsWindow, SmallStoredCountShowsTheMinimumAndSavesAsTheMinimum) {
-  WriteIni("[Settings]\nMaximum vertex count=100000\n");
+struct TStoredCase {
+  const char* Name;
+  const char* Before;
+  int Position;
+  const char* Label;
+  const char* After;  // once "Save" is pressed
+};
+
+void PrintTo(const TStoredCase& c, std::ostream* os) { *os << c.Name; }
+
+class SettingsWindowStored : public SettingsWindow, public testing::WithParamInterface<TStoredCase> {};
+
+TEST_P(SettingsWindowStored, ShowsTheStoredCountHeldToTheTrackBarAndSavesWhatItShows) {
+  WriteIni(GetParam().Before);
   TFormSettings form(&owner);
-  EXPECT_EQ(form.TrackBar1->value(), 1);
-  EXPECT_EQ(form.LabelVertexCountValue->text(), "0.25 million");
+  EXPECT_EQ(form.TrackBar1->value(), GetParam().Position);
+  EXPECT_EQ(form.LabelVertexCountValue->text(), GetParam().Label);
   RunModal(form, [&] { Click(form.Button2); });
-  EXPECT_EQ(IniText(), "[Settings]\nMaximum vertex count=250000\n");
+  EXPECT_EQ(IniText(), GetParam().After);
 }
 
+// 100,000 div 250,000 = 0, held at 1: "Save" writes 1 * 250,000.
 // 20,000,000 div 250,000 = 80, held at 48: 48 * 250,000 = 12,000,000.
-TEST_F(SettingsWindow, LargeStoredCountShowsTheMaximumAndSavesTwelveMillion) {
-  WriteIni("[Settings]\nMaximum vertex count=20000000\n[Other]\nKept=1\n");
-  TFormSettings form(&owner);
-  EXPECT_EQ(form.TrackBar1->value(), 48);
-  EXPECT_EQ(form.LabelVertexCountValue->text(), "12 million");
-  RunModal(form, [&] { Click(form.Button2); });
-  EXPECT_EQ(IniText(), "[Settings]\nMaximum vertex count=12000000\n[Other]\nKept=1\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsWindowStored,
+    testing::Values(TStoredCase{"BelowTheMinimum", "[Settings]\nMaximum vertex count=100000\n", 1, "0.25 million",
+                                "[Settings]\nMaximum vertex count=250000\n"},
+                    TStoredCase{"AboveTheMaximum", "[Settings]\nMaximum vertex count=20000000\n[Other]\nKept=1\n", 48,
+                                "12 million", "[Settings]\nMaximum vertex count=12000000\n[Other]\nKept=1\n"},
+                    TStoredCase{"Hex", "[settings]\nmaximum vertex count=$2DC6C0\n", 12, "3 million",
+                                "[settings]\nMaximum vertex count=3000000\n"},
+                    TStoredCase{"Invalid", "[Settings]\nMaximum vertex count=lots\n", 2, "0.5 million",
+                                "[Settings]\nMaximum vertex count=500000\n"}),
+    [](const auto& c) { return std::string(c.param.Name); });
 
 TEST_F(SettingsWindow, MovingTheSliderUpdatesTheLabelAndSaveWritesThePosition) {
   WriteIni("[Display]\nScaling=96\n");
