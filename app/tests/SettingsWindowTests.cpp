@@ -213,9 +213,9 @@ TEST_F(SettingsWindow, CancelRestoresTheStoredPositionAndWritesNothing) {
   EXPECT_EQ(IniText(), "[Settings]\nMaximum vertex count=750000\n");
 }
 
-// Closed from its title bar (the window system's close request), the window
-// keeps the moved position for this run and writes nothing.
-TEST_F(SettingsWindow, ClosingByTheWindowSystemKeepsThePositionWithoutWritingIt) {
+// Closed from its title bar (the window system's close request) or by
+// Escape, the window keeps the moved position for this run and writes nothing.
+TEST_F(SettingsWindow, ClosingByTheWindowSystemOrEscapeKeepsThePositionWithoutWritingIt) {
   WriteIni("[Settings]\nMaximum vertex count=500000\n");
   TFormSettings form(&owner);
   RunModal(form, [&] {
@@ -226,11 +226,18 @@ TEST_F(SettingsWindow, ClosingByTheWindowSystemKeepsThePositionWithoutWritingIt)
   EXPECT_EQ(form.LabelVertexCountValue->text(), "1.25 million");
   EXPECT_EQ(IniText(), "[Settings]\nMaximum vertex count=500000\n");
 
-  // Shown again, it still holds the moved position; "Cancel" then restores.
+  // Shown again, it still holds the moved position; Escape closes it the
+  // same way.
   RunModal(form, [&] {
     EXPECT_EQ(form.TrackBar1->value(), 5);
-    Click(form.Button1);
+    PressKey(form, Qt::Key_Right);
+    QTest::keyClick(form.TrackBar1, Qt::Key_Escape);
   });
+  EXPECT_EQ(form.TrackBar1->value(), 6);
+  EXPECT_EQ(IniText(), "[Settings]\nMaximum vertex count=500000\n");
+
+  // "Cancel" then restores the stored position.
+  RunModal(form, [&] { Click(form.Button1); });
   EXPECT_EQ(form.TrackBar1->value(), 2);
 }
 
