@@ -44,7 +44,8 @@ QFont ScaledFont(int points, int pixelsPerInch, bool bold = false);
 // height.
 int FitPixelsPerInch(QSize frameAtDesignScale, QSize monitor, int pixelsPerInch);
 // The same for a form at design scale (its frame), on the monitor under the
-// mouse cursor.
+// mouse cursor. Before a window is first shown Qt knows no frame for it: its
+// frame geometry is then its client area.
 int FitPixelsPerInch(const QWidget& form, int pixelsPerInch);
 
 // The display scale from the INI's "Scaling": the value itself unless it is
