@@ -46,7 +46,9 @@ int Percent(int a, int p) { return static_cast<int>(std::int64_t{a} * p / 100); 
 
 // A rectangle from its left and top edges to its right and bottom edges
 // (excluded), kept unnormalised so that a squeezed area stays empty.
-QRect Edges(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
+QRect Edges(int left, int top, int right, int bottom) {
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
 
 bool IsArrow(TScrollbarArea area) { return area == saArrowDown || area == saArrowUp; }
 
@@ -183,19 +185,21 @@ void TFatScrollBar::StyleChanged(TStyleProperty*) { Paint(); }
 void TFatScrollBar::UpdateArrowAreas() {
   const int w = width(), h = height(), aw = FArrowWidth, s = FArrowStretch;
   if (FKind == sbHorizontal) {
+    const int far = w - aw;  // the far arrow's left edge
     FAreaRect[saArrowDown] = QRect(0, 0, aw, h);
     FArrowPoly[0] = {QPoint(Percent(aw, s), Percent(h, 50)), QPoint(Percent(aw, 100 - s), Percent(h, s)),
                      QPoint(Percent(aw, 100 - s), Percent(h, 100 - s))};
-    FAreaRect[saArrowUp] = QRect(w - aw, 0, aw, h);
-    FArrowPoly[1] = {QPoint(Percent(aw, 100 - s) + w - aw, Percent(h, 50)), QPoint(Percent(aw, s) + w - aw, Percent(h, s)),
-                     QPoint(Percent(aw, s) + w - aw, Percent(h, 100 - s))};
+    FAreaRect[saArrowUp] = QRect(far, 0, aw, h);
+    FArrowPoly[1] = {QPoint(Percent(aw, 100 - s) + far, Percent(h, 50)), QPoint(Percent(aw, s) + far, Percent(h, s)),
+                     QPoint(Percent(aw, s) + far, Percent(h, 100 - s))};
   } else {
+    const int far = h - aw;  // the far arrow's top edge
     FAreaRect[saArrowDown] = QRect(0, 0, w, aw);
     FArrowPoly[0] = {QPoint(Percent(w, 50), Percent(aw, s)), QPoint(Percent(w, s), Percent(aw, 100 - s)),
                      QPoint(Percent(w, 100 - s), Percent(aw, 100 - s))};
-    FAreaRect[saArrowUp] = QRect(0, h - aw, w, aw);
-    FArrowPoly[1] = {QPoint(Percent(w, 50), Percent(aw, 100 - s) + h - aw), QPoint(Percent(w, s), Percent(aw, s) + h - aw),
-                     QPoint(Percent(w, 100 - s), Percent(aw, s) + h - aw)};
+    FAreaRect[saArrowUp] = QRect(0, far, w, aw);
+    FArrowPoly[1] = {QPoint(Percent(w, 50), Percent(aw, 100 - s) + far), QPoint(Percent(w, s), Percent(aw, s) + far),
+                     QPoint(Percent(w, 100 - s), Percent(aw, s) + far)};
   }
   UpdateScrollerArea();
 }

@@ -33,7 +33,9 @@ TEST(Canvas, PolygonDrawsEveryCornerAndKeepsTheFillInsideTheOutline) {
   Polygon(painter, glyph, 3, QBrush(Qt::red), Qt::black);
   painter.end();
 
-  for (const QPoint& corner : glyph) EXPECT_EQ(image.pixelColor(corner), QColor(Qt::black)) << corner.x() << "," << corner.y();
+  for (const QPoint& corner : glyph) {
+    EXPECT_EQ(image.pixelColor(corner), QColor(Qt::black)) << corner.x() << "," << corner.y();
+  }
   EXPECT_EQ(image.pixelColor(9, 12), QColor(Qt::red));
   for (int y = 0; y < image.height(); ++y) {
     std::string row;

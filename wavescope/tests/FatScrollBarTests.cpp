@@ -356,13 +356,21 @@ TEST(FatScrollBar, IntervalTruncatedToZeroRepeatsNothing) {
   host.Release({141, 9});
 }
 
-TEST(FatScrollBar, HidingTheBarEndsAHold) {
+// A hidden or disabled bar gets no release: the hold ends at once.
+struct THoldEndCase {
+  const char* Name;
+  std::function<void(QWidget&)> Action;
+};
+
+class FatScrollBarHoldEnd : public ::testing::TestWithParam<THoldEndCase> {};
+
+TEST_P(FatScrollBarHoldEnd, EndsTheHold) {
   TBarHost host;
   TProbeBar& bar = *host.Bar;
   bar.SetScrollInterval(9999);
   host.Press({141, 9});
   ASSERT_TRUE(bar.Repeating());
-  bar.hide();
+  GetParam().Action(bar);
   EXPECT_FALSE(bar.Repeating());
   EXPECT_EQ(bar.HeldArea(), saNone);
   EXPECT_EQ(bar.AreaState(saArrowUp), asCold);
@@ -371,17 +379,10 @@ TEST(FatScrollBar, HidingTheBarEndsAHold) {
   host.Release({141, 9});
 }
 
-TEST(FatScrollBar, DisablingTheBarEndsAHold) {
-  TBarHost host;
-  TProbeBar& bar = *host.Bar;
-  bar.SetScrollInterval(9999);
-  host.Press({9, 9});
-  ASSERT_TRUE(bar.Repeating());
-  bar.setEnabled(false);
-  EXPECT_FALSE(bar.Repeating());
-  EXPECT_EQ(bar.HeldArea(), saNone);
-  host.Release({9, 9});
-}
+INSTANTIATE_TEST_SUITE_P(Cases, FatScrollBarHoldEnd,
+                         ::testing::Values(THoldEndCase{"Hiding", [](QWidget& w) { w.hide(); }},
+                                           THoldEndCase{"Disabling", [](QWidget& w) { w.setEnabled(false); }}),
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 // ---- Thumb drags ----
 
