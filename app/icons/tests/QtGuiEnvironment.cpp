@@ -1,8 +1,10 @@
-// The icon tests need a QGuiApplication (pixmaps, icons, fonts), as the
-// program has one before its main window exists.
+// The icon tests need a QGuiApplication (pixmaps, icons, fonts) and the
+// FreeImage binding, as the program has them before its main window exists.
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
+
+#include "FreeImageLoader.h"
 
 namespace {
 
@@ -14,8 +16,12 @@ class QtGuiEnvironment : public ::testing::Environment {
     static char name[] = "icon_tests";
     static char* argv[] = {name, nullptr};
     app_ = new QGuiApplication(argc, argv);
+    LoadFreeImageLibrary();
   }
-  void TearDown() override { delete app_; }
+  void TearDown() override {
+    UnloadFreeImageLibrary();
+    delete app_;
+  }
 
  private:
   QGuiApplication* app_ = nullptr;
