@@ -1,7 +1,10 @@
 // Decoding through the installed FreeImage against Qt's own decoding of the
 // same bytes, pixel by pixel: PNGs of 32, 24, 8 and 1 bits, palette and grey,
-// JPEGs; what is refused; and the binding's absence.
+// JPEGs, the program's own pictures; what is refused; and the binding's
+// absence.
 #include <QBuffer>
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -94,6 +97,21 @@ TEST_P(DecodingAFormat, GivesWhatQtDecodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DecodingAFormat, ::testing::ValuesIn(kFormats));
+
+TEST(DecodingAFormat, GivesThePicturesOfTheProgramAsQtDecodesThem) {
+  int pictures = 0;
+  for (QDirIterator it(":/icons", QDirIterator::Subdirectories); it.hasNext();) {
+    const QString path = it.next();
+    if (!it.fileInfo().isFile()) continue;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray bytes = file.readAll();
+    // The 8-bit images come without their mask, as any depth but 32 does.
+    EXPECT_EQ(Decoded(bytes), QtDecoded(bytes, path.endsWith("-8bpp.png"))) << path.toStdString();
+    ++pictures;
+  }
+  EXPECT_GT(pictures, 0);
+}
 
 TEST(DecodingAFormat, TurnsBottomUpRowsTopDown) {
   QImage image(2, 3, QImage::Format_ARGB32);
