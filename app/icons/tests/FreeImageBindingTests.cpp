@@ -43,6 +43,19 @@ std::string Printed(const std::function<void()>& f) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// LoadFreeImageLibrary's result; it must print nothing either way.
+bool LoadsSilently() {
+  bool loaded = false;
+  EXPECT_EQ(Printed([&] { loaded = LoadFreeImageLibrary(); }), "");
+  return loaded;
+}
+
+bool DecodesAPngSignature() {
+  const unsigned char data[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  TBitmap32 bitmap;
+  return LoadBitmap32FromMemory(data, sizeof data, bitmap) || !bitmap.Empty();
+}
+
 class FreeImageBinding : public ::testing::Test {
  protected:
   void TearDown() override { UnloadFreeImageLibrary(); }
@@ -53,9 +66,7 @@ class FreeImageBinding : public ::testing::Test {
 std::filesystem::path ExecutableFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
 TEST_F(FreeImageBinding, TakesTheLibraryBesideTheExecutableBeforeTheSystemOne) {
-  bool loaded = false;
-  EXPECT_EQ(Printed([&] { loaded = LoadFreeImageLibrary(); }), "");
-  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(LoadsSilently());
   const TFreeImageLibrary& lib = FreeImageLibrary();
   EXPECT_TRUE(lib.Loaded);
   Dl_info where{};
@@ -66,18 +77,13 @@ TEST_F(FreeImageBinding, TakesTheLibraryBesideTheExecutableBeforeTheSystemOne) {
 TEST_F(FreeImageBinding, DecodesThroughTheBoundLibrary) {
   ASSERT_TRUE(LoadFreeImageLibrary());
   // The stand-in opens no memory stream, so nothing decodes.
-  const unsigned char data[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  TBitmap32 bitmap;
-  EXPECT_FALSE(LoadBitmap32FromMemory(data, sizeof data, bitmap));
-  EXPECT_TRUE(bitmap.Empty());
+  EXPECT_FALSE(DecodesAPngSignature());
 }
 
 #else
 
 TEST_F(FreeImageBinding, BindsNothingWhenOneFunctionIsMissing) {
-  bool loaded = true;
-  EXPECT_EQ(Printed([&] { loaded = LoadFreeImageLibrary(); }), "");
-  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(LoadsSilently());
   const TFreeImageLibrary& lib = FreeImageLibrary();
   EXPECT_FALSE(lib.Loaded);
   EXPECT_EQ(lib.Handle, nullptr);
@@ -90,9 +96,7 @@ TEST_F(FreeImageBinding, BindsNothingWhenOneFunctionIsMissing) {
 TEST_F(FreeImageBinding, DoesNotFallBackToTheSystemLibraryWhenTheOneBesideIsIncomplete) {
   ASSERT_FALSE(LoadFreeImageLibrary());
   EXPECT_EQ(dlopen(kFreeImageLibraryName, RTLD_NOW | RTLD_NOLOAD), nullptr);
-  const unsigned char data[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  TBitmap32 bitmap;
-  EXPECT_FALSE(LoadBitmap32FromMemory(data, sizeof data, bitmap));
+  EXPECT_FALSE(DecodesAPngSignature());
 }
 
 #endif

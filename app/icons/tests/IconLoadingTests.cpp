@@ -5,7 +5,6 @@
 // icon, the image list itself, and a contact sheet of the lists at 96 and
 // 144 pixels per inch for the eye (build/test-screenshots/).
 #include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -14,7 +13,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -275,7 +273,7 @@ TEST(ImageList, ShowsTheSamePictureOnADisabledButtonAndASelectedRow) {
 TEST(LoadIcons, ContactSheetAt96And144PixelsPerInch) {
   constexpr int kZoom = 4, kGap = 6;
   const Scale scales[] = {{96, 16, 24}, {144, 24, 36}};
-  QImage sheet(2 * kGap + 13 * (36 * kZoom + kGap) + kGap, 800, QImage::Format_ARGB32);
+  QImage sheet(2 * (24 * kZoom) + 11 * (36 * kZoom) + 16 * kGap, 800, QImage::Format_ARGB32);
   sheet.fill(QColor(0xFF, 0xFF, 0xFF));
   QPainter p(&sheet);
   QFont font = p.font();
@@ -296,23 +294,25 @@ TEST(LoadIcons, ContactSheetAt96And144PixelsPerInch) {
                    .arg(s.FilesSize)
                    .arg(s.ToolBarSize));
     top += 22;
+    // The two file-list pictures, a wider gap, then the tool bar's.
+    auto gapAfter = [](std::size_t i) { return i == 1 ? 3 * kGap : kGap; };
     for (QColor bar : {QColor(0xF0, 0xF0, 0xF0), QColor(0x2B, 0x2B, 0x2B)}) {
       p.fillRect(kGap, top, sheet.width() - 2 * kGap, s.ToolBarSize + 8, bar);
       int x = 2 * kGap;
-      for (const QImage& image : row) {
-        p.drawImage(x, top + 4, image);
-        x += image.width() + (image.width() == s.FilesSize && &image < &row[2] ? 2 * kGap : kGap);
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        p.drawImage(x, top + 4, row[i]);
+        x += row[i].width() + gapAfter(i);
       }
       top += s.ToolBarSize + 8 + kGap;
     }
     int x = 2 * kGap;
-    for (const QImage& image : row) {
-      const int w = image.width() * kZoom;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const int w = row[i].width() * kZoom;
       for (int cy = 0; cy < w; cy += 8)
         for (int cx = 0; cx < w; cx += 8)
           p.fillRect(x + cx, top + cy, 8, 8, ((cx + cy) / 8) % 2 ? QColor(0xCC, 0xCC, 0xCC) : QColor(0xFF, 0xFF, 0xFF));
-      p.drawImage(x, top, image.scaled(w, w, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-      x += w + kGap;
+      p.drawImage(x, top, row[i].scaled(w, w, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+      x += w + gapAfter(i);
     }
     top += 36 * kZoom + 2 * kGap;
   }
