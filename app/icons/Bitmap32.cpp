@@ -8,7 +8,8 @@
 
 void TMemoryBackend::InitializeSurface(std::size_t pixelCount, bool clearBuffer) {
   FBits.reset();
-  FBits = clearBuffer ? std::make_unique<TColor32[]>(pixelCount) : std::make_unique_for_overwrite<TColor32[]>(pixelCount);
+  FBits = clearBuffer ? std::make_unique<TColor32[]>(pixelCount)
+                      : std::make_unique_for_overwrite<TColor32[]>(pixelCount);
 }
 
 TBitmap32::TBitmap32() : TBitmap32(std::make_unique<TMemoryBackend>()) {}

@@ -16,7 +16,7 @@ bool FitSizeKeepAspect(int sourceWidth, int sourceHeight, bool onlyShrink, int& 
 // when onlyShrink is set, centred on a width × height target filled with
 // fillColour when centre is set. A source already of the target's size, or
 // smaller with onlyShrink (and no centring), is copied as it is. A source
-// that cannot be queried gives a target of the drawn size, all fillColour.
-// Always true.
+// that cannot be queried is copied as nothing on that path, and otherwise
+// gives a target of the drawn size, all fillColour. Always true.
 bool ResampleBitmapTo32(const TDeviceBitmap& source, int width, int height, TBitmap32& target, bool keepAspect,
                         bool onlyShrink, bool centre, int kernel, TColor32 fillColour);

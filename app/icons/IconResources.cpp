@@ -18,6 +18,7 @@ QByteArray LoadIconResource(const QString& name, int size) {
 
 QIcon MainIcon() {
   QIcon icon;
-  for (int size : {80, 64, 48, 32, 24, 16}) icon.addFile(ResourcePath(QStringLiteral("MAINICON"), size), QSize(size, size));
+  for (int size : {80, 64, 48, 32, 24, 16})
+    icon.addFile(ResourcePath(QStringLiteral("MAINICON"), size), QSize(size, size));
   return icon;
 }

@@ -93,7 +93,8 @@ void TKernelResampler::Resample(TBitmap32& dst, const QRect& dstRect, const TBit
       const int column = x - dstRect.x();
       Premultiplied sum{};
       for (const Tap& t : taps)
-        for (int k = 0; k < 4; ++k) sum[k] += t.Weight * scaledRows[static_cast<std::size_t>(t.Index) * dstW + column][k];
+        for (int k = 0; k < 4; ++k)
+          sum[k] += t.Weight * scaledRows[static_cast<std::size_t>(t.Index) * dstW + column][k];
       line[x] = Unpremultiply(sum);
     }
   }

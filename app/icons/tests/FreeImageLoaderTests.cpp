@@ -45,7 +45,8 @@ constexpr int kWidth = 13, kHeight = 7;
 QImage Colourful() {
   QImage image(kWidth, kHeight, QImage::Format_ARGB32);
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) image.setPixel(x, y, qRgba(x * 19, y * 37, (x * y * 11) % 256, (x * 31 + y * 7) % 256));
+    for (int x = 0; x < kWidth; ++x)
+      image.setPixel(x, y, qRgba(x * 19, y * 37, (x * y * 11) % 256, (x * 31 + y * 7) % 256));
   return image;
 }
 
