@@ -70,7 +70,7 @@ TDecimalDigits RoundDecimal(double value, int precision, int digits) {
   std::string kept = all.substr(leadingZeros);
   int exponent = integerDigits - static_cast<int>(leadingZeros);
 
-  // digits kept: the coarser of the two limits. digits may be huge (no limit).
+  // How many digits stay: the coarser of the two limits (a huge digits is none).
   const long long keepLimit = std::min<long long>(precision, static_cast<long long>(exponent) + digits);
   if (keepLimit < 0) return result;
   const auto keep = static_cast<std::size_t>(keepLimit);

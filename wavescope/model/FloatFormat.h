@@ -7,8 +7,8 @@
 // it from QLocale::system() at start-up and on a locale change.
 //
 // Rounding: a value is rounded once, half away from zero on its exact decimal
-// expansion, at the coarser of two limits: Precision significant digits and
-// Digits decimals. So FormatFixed(488.28125, 4, 2) is "488.30" and
+// expansion, at the coarser of two limits: precision significant digits and
+// digits decimals (the axis settings' Precision and Digits). So FormatFixed(488.28125, 4, 2) is "488.30" and
 // FormatFixed(1.125, 4, 2) is "1.13".
 #pragma once
 
@@ -30,7 +30,7 @@ enum class TFloatFormat : std::uint8_t {
 std::string DecimalSeparator();
 void SetDecimalSeparator(const std::string& separator);
 
-// A value rounded as above: Value = 0.Digits x 10^Exponent, Digits without
+// A value rounded as above: |value| = 0.Digits x 10^Exponent, Digits without
 // leading or trailing zeros; zero has empty Digits.
 struct TDecimalDigits {
   bool Negative = false;
@@ -39,14 +39,14 @@ struct TDecimalDigits {
 };
 TDecimalDigits RoundDecimal(double value, int precision, int digits);
 
-// "-ddd.dd": Digits decimals (0 to 18, zeros added), rounded as above with
-// Precision (1 to 18) significant digits. A value with more integer digits
-// than Precision is written in the exponent layout with Precision digits and
+// "-ddd.dd": digits decimals (0 to 18, zeros added), rounded as above with
+// precision (1 to 18) significant digits. A value with more integer digits
+// than precision is written in the exponent layout with precision digits and
 // no minimum of exponent digits. NaN and infinities give "NAN", "INF", "-INF".
 std::string FormatFixed(double value, int precision, int digits);
 
-// "-d.dddE+dddd": Precision (1 to 18) digits in all, an exponent sign always,
-// at least Digits (0 to 4) exponent digits.
+// "-d.dddE+dddd": precision (1 to 18) digits in all, an exponent sign always,
+// at least digits (0 to 4) exponent digits.
 std::string FormatExponent(double value, int precision, int digits);
 
 }  // namespace wavescope

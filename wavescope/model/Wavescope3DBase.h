@@ -72,7 +72,7 @@ class TWavescope3DBase {
   std::int32_t AnimationDuration() const { return FAnimationDuration.load(); }
   void SetAnimationDuration(std::int32_t value) { FAnimationDuration.store(value); }
 
-  // Index of the first item whose Name equals Name exactly; -1 for an empty
+  // Index of the first item whose Name equals name exactly; -1 for an empty
   // name, no match, or a failure while reading the items.
   int FindItem(const std::string& name) const;
 
