@@ -21,33 +21,29 @@ struct TWavescopeFont {
   std::uint32_t Color = kColorWhite;  // $00BBGGRR
 };
 
-struct TWavescopeItemAxisY {
+// What both axes have: the captions' font, margin and number format, and
+// the grid.
+struct TWavescopeItemAxisCommon {
   TWavescopeFont Font;
   std::int32_t MarginWidthChars = 6;
   TFloatFormat FloatFormat = TFloatFormat::ffGeneral;
   std::int32_t Precision = 3;
   std::int32_t Digits = 4;
-  TWavescopeItemAxisRangeType RangeType = TWavescopeItemAxisRangeType::wsiartAutomaticMaximum;
-  double CustomRangeMaximum = 1.0;
-  double CustomRangeMinimum = 0;
-  TWavescopeItemAxisYPosition Position = TWavescopeItemAxisYPosition::wsiapyBoth;
   bool Visible = true;
   std::int32_t GridCount = 10;
   std::uint32_t GridColor = 0x282828;
   bool GridVisible = true;
 };
 
-struct TWavescopeItemAxisX {
-  TWavescopeFont Font;
-  std::int32_t MarginWidthChars = 6;
-  TFloatFormat FloatFormat = TFloatFormat::ffGeneral;
-  std::int32_t Precision = 3;
-  std::int32_t Digits = 4;
+struct TWavescopeItemAxisY : TWavescopeItemAxisCommon {
+  TWavescopeItemAxisRangeType RangeType = TWavescopeItemAxisRangeType::wsiartAutomaticMaximum;
+  double CustomRangeMaximum = 1.0;
+  double CustomRangeMinimum = 0;
+  TWavescopeItemAxisYPosition Position = TWavescopeItemAxisYPosition::wsiapyBoth;
+};
+
+struct TWavescopeItemAxisX : TWavescopeItemAxisCommon {
   TWavescopeItemAxisXPosition Position = TWavescopeItemAxisXPosition::wsiapxBoth;
-  bool Visible = true;
-  std::int32_t GridCount = 10;
-  std::uint32_t GridColor = 0x282828;
-  bool GridVisible = true;
 };
 
 struct TWavescopeItemAxis {
