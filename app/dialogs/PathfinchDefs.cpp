@@ -12,9 +12,14 @@ namespace {
 
 const char16_t* TextPointer(const std::u16string& text) { return text.c_str(); }
 
-// The standard dialogs number their options the same up to ofNoNetworkButton
-// and differently behind it; the other options have no counterpart there.
-TStandardOpenOptions StandardOptionsFrom(TOpenOptions options) {
+QString FolderWithDelimiter(const QString& fileName) {
+  const qsizetype slash = fileName.lastIndexOf(u'/');
+  return slash < 0 ? QString() : fileName.left(slash + 1);
+}
+
+}  // namespace
+
+TStandardOpenOptions StandardOpenOptionsFrom(TOpenOptions options) {
   TStandardOpenOptions standard;
   for (unsigned bit = ofReadOnly; bit <= ofNoNetworkButton; ++bit)
     if (options.Contains(static_cast<TOpenOption>(bit)))
@@ -32,13 +37,6 @@ TStandardOpenOptions StandardOptionsFrom(TOpenOptions options) {
     if (options.Contains(m.from)) standard.Include(m.to);
   return standard;
 }
-
-QString FolderWithDelimiter(const QString& fileName) {
-  const qsizetype slash = fileName.lastIndexOf(u'/');
-  return slash < 0 ? QString() : fileName.left(slash + 1);
-}
-
-}  // namespace
 
 extern "C" std::uint32_t PathfinchHookProc(TWindowHandle, std::uint32_t Msg, std::uint64_t wParam,
                                            std::int64_t lParam) {
@@ -169,7 +167,7 @@ bool TPathfinch::CallDefWinDialog() {
     QWidget* owner = QApplication::activeWindow();
     if (fDialogType == pndtOpenDialog || fDialogType == pndtSaveDialog) {
       TOpenDialog& dialog = fDialogType == pndtOpenDialog ? *DefWinOpenDialog : *DefWinSaveDialog;
-      dialog.Options = StandardOptionsFrom(fOptions);
+      dialog.Options = StandardOpenOptionsFrom(fOptions);
       dialog.DefaultExt = fDefaultExt;
       dialog.FileName = fFileName;
       dialog.Filter = fFilter;

@@ -49,6 +49,11 @@ using TPathfinchOnSelectFileNameEvent =
 using TPathfinchOnSelectFileNamesEvent =
     std::function<void(TPathfinch* Sender, const QStringList& FileNames, TShellItemList PIDL)>;
 
+// The fallback's options: the standard dialogs number them the same up to
+// ofNoNetworkButton and differently behind it; options they do not know are
+// dropped.
+TStandardOpenOptions StandardOpenOptionsFrom(TOpenOptions Options);
+
 // The hook the library calls with its notifications; lParam is the address of
 // the call's TOpenDialogParams, whose User is the component. Returns 1.
 extern "C" std::uint32_t PathfinchHookProc(TWindowHandle Wnd, std::uint32_t Msg, std::uint64_t wParam,

@@ -24,13 +24,15 @@ QStringList NameFiltersFromFilterText(const QString& filter) {
   if (filter.isEmpty()) return filters;
   const QStringList parts = filter.split(u'|');
   for (qsizetype i = 0; i < parts.size(); i += 2) {
-    QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
-    if (patterns.isEmpty()) patterns = QStringLiteral("*");
-    patterns.replace(u';', u' ');
+    QStringList patterns;
+    if (i + 1 < parts.size())
+      for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts))
+        if (!pattern.trimmed().isEmpty()) patterns << pattern.trimmed();
+    if (patterns.isEmpty()) patterns << QStringLiteral("*");
     // Qt takes the patterns from the last parentheses and, with
     // HideNameFilterDetails, shows only what stands before them: the
     // description as written, even when it names the patterns itself.
-    filters << parts[i] + QStringLiteral(" (") + patterns + u')';
+    filters << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
   }
   return filters;
 }
