@@ -74,8 +74,17 @@ bool TOpenDialog::Execute(QWidget* parent) {
   Files = dialog.selectedFiles();
   FileName = Files.value(0);
   if (!filters.isEmpty()) {
-    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
-    FilterIndex = chosen >= 0 ? static_cast<int>(chosen) + 1 : 1;
+    // With the details hidden the dialog names the chosen filter by its
+    // description alone.
+    const QString chosen = dialog.selectedNameFilter();
+    FilterIndex = 1;
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+      const QString shown = filters[i].left(filters[i].lastIndexOf(QStringLiteral(" ("))).trimmed();
+      if (filters[i] == chosen || shown == chosen) {
+        FilterIndex = static_cast<int>(i) + 1;
+        break;
+      }
+    }
   }
   return true;
 }
