@@ -179,6 +179,16 @@ TEST_F(FallbackTest, FolderBrowserStartsInTheRememberedFolderWhenFileNameIsNoFol
   EXPECT_EQ(dialog.FileName(), Folder("remembered") + "/");
 }
 
+TEST_F(FallbackTest, ChoiceStandsWhenItsMemoryCannotBeWritten) {
+  Touch(config / "Quorvel");  // a file where the settings folder belongs
+  std::filesystem::create_directory(files.path() / "chosen");
+  dialog.SetDialogType(pndtFolderDialog);
+  WhenFileDialogShows driver([&](QFileDialog& shown) { TypeFileNameAndReturn(shown, Folder("chosen")); });
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName(), Folder("chosen") + "/");
+  EXPECT_TRUE(std::filesystem::is_regular_file(config.path() / "Quorvel"));
+}
+
 struct CancelCase {
   const char* name;
   TPNDialogType kind;
