@@ -1,5 +1,7 @@
 #include "PathfinchDefs.h"
 
+#include <string>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QWidget>
@@ -11,6 +13,14 @@ std::uint32_t DefaultUIDPIScaling = 0;
 namespace {
 
 const char16_t* TextPointer(const std::u16string& text) { return text.c_str(); }
+
+// The library's text as it stands, unit for unit: a conversion would take a
+// leading U+FEFF for a byte-order mark and drop it from a file name.
+QString LibraryText(const char16_t* text) {
+  if (!text) return {};
+  return QString(reinterpret_cast<const QChar*>(text),
+                 static_cast<qsizetype>(std::char_traits<char16_t>::length(text)));
+}
 
 QString FolderWithDelimiter(const QString& fileName) {
   const qsizetype slash = fileName.lastIndexOf(u'/');
@@ -117,14 +127,13 @@ void TPathfinch::HookNotification(std::uint32_t Msg, std::uint64_t wParam) {
       if (!results) return;
       QStringList names;
       if (results->FileCount == 1) {
-        if (results->FileName) names << QString::fromUtf16(results->FileName);
+        if (results->FileName) names << LibraryText(results->FileName);
       } else if (results->FileCount > 1 && results->FileNames) {
         // NUL-separated names ended by an empty one; never more than announced.
         const char16_t* name = results->FileNames;
         for (std::uint32_t i = 0; i < results->FileCount && *name; ++i) {
-          const QString text = QString::fromUtf16(name);
-          names << text;
-          name += text.size() + 1;
+          names << LibraryText(name);
+          name += names.last().size() + 1;
         }
       }
       fFiles = names;
@@ -144,8 +153,7 @@ void TPathfinch::HookNotification(std::uint32_t Msg, std::uint64_t wParam) {
     case kPNHookSelectFileName: {
       const auto* selected = reinterpret_cast<const TPNSelectedFileName*>(wParam);
       if (selected && OnSelectFileName)
-        OnSelectFileName(this, selected->FileName ? QString::fromUtf16(selected->FileName) : QString(),
-                         selected->PIDL);
+        OnSelectFileName(this, LibraryText(selected->FileName), selected->PIDL);
       break;
     }
     default:

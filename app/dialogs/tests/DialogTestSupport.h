@@ -19,14 +19,10 @@
 
 #include <cstdlib>
 #include <functional>
-#include <ostream>
 #include <memory>
 
+#include "QtPrinting.h"
 #include "TestSupport.h"
-
-// Readable failure messages for Qt's strings.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
 
 namespace dialogtest {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "PathfinchDefs.h"
+#include "QtPrinting.h"
 
 namespace {
 
@@ -238,8 +239,8 @@ TEST_P(PathfinchReplyTest, ResultsNotificationFillsFilesAndFileNameThenTheResult
   EXPECT_EQ(reported, c.expectedFiles);
   EXPECT_EQ(dialog.FilterIndex(), 2);
   EXPECT_EQ(dialog.PathfinchHandle, 0x5EEDu);
-  if (!c.names.empty()) {
-    EXPECT_EQ(selected, QString::fromStdU16String(c.names.substr(0, c.names.find(u'\0'))));
+  if (!c.expectedFiles.isEmpty()) {
+    EXPECT_EQ(selected, c.expectedFiles.first());
     EXPECT_EQ(selectedItem, reinterpret_cast<TShellItemList>(0x1D));
   }
   // Handle, (selection,) results and free: the hook answers 1 to each.
@@ -256,6 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReplyCase{"None", 0, u""s, {}},
                       ReplyCase{"One", 1, u"/music/one.mp3\0\0"s, {"/music/one.mp3"}},
                       ReplyCase{"Three", 3, u"/a.mp3\0/b.mp2\0/c.mpa\0\0"s, {"/a.mp3", "/b.mp2", "/c.mpa"}},
+                      // A name may begin with U+FEFF; it is a character, not a byte-order mark.
+                      ReplyCase{"LeadingFEFF", 2, u"\uFEFFa.mp3\0/b.mp3\0\0"s,
+                                {QString(QChar(0xFEFF)) + "a.mp3", "/b.mp3"}},
                       // Never read past the empty name that ends the list.
                       ReplyCase{"FewerThanAnnounced", 5, u"/a.mp3\0/b.mp3\0\0"s, {"/a.mp3", "/b.mp3"}},
                       // Nor beyond the announced count.
