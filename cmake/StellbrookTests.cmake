@@ -1,7 +1,9 @@
-# stellbrook_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# stellbrook_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [SERIAL])
 #
 # A GoogleTest executable registered with CTest. Tests labelled "library" are
-# the ones .ci/run repeats under the sanitizers.
+# the ones .ci/run repeats under the sanitizers. SERIAL: CTest runs each of its
+# tests alone, for tests that type into windows and so need the keyboard focus
+# of the display that the whole suite shares.
 if(STELLBROOK_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
@@ -13,7 +15,7 @@ function(stellbrook_test name)
   if(NOT STELLBROOK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
   # A listed source that is missing fails this test in CTest instead of
   # stopping the whole configuration.
   set(missing "")
@@ -40,10 +42,14 @@ function(stellbrook_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   # The labels go on once the discovered tests are known: a list handed to
   # gtest_discover_tests' PROPERTIES arrives split into separate arguments.
+  set(serial "")
+  if(T_SERIAL)
+    set(serial " RUN_SERIAL TRUE")
+  endif()
   set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
   file(WRITE "${labels_file}"
     "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\"${serial})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
 endfunction()

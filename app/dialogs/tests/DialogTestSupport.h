@@ -122,9 +122,16 @@ inline void SaveScreenshot(QWidget& window, const QString& name) {
 inline void TypeFileNameAndReturn(QFileDialog& dialog, const QString& text) {
   auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   ASSERT_NE(edit, nullptr);
+  // The dialog writes the names selected in its list into the box whenever
+  // the box lacks the keyboard focus, and its list fills in asynchronously:
+  // type only once the window is active and the box has the focus.
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   edit->setFocus();
+  ASSERT_TRUE(edit->hasFocus());
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);  // typing replaces what stands there
   QTest::keyClicks(edit, text);
+  EXPECT_EQ(edit->text(), text);
   QTest::keyClick(edit, Qt::Key_Return);
 }
 
