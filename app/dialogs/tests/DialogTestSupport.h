@@ -124,9 +124,14 @@ inline void TypeFileNameAndReturn(QFileDialog& dialog, const QString& text) {
   ASSERT_NE(edit, nullptr);
   // The dialog writes the names selected in its list into the box whenever
   // the box lacks the keyboard focus, and its list fills in asynchronously:
-  // type only once the window is active and the box has the focus.
-  dialog.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  // type only once the window is active and the box has the focus. Without a
+  // window manager a focus request can be lost (the window that held the
+  // focus has just gone): ask again until the server grants it, as a user
+  // clicks a window again.
+  ASSERT_TRUE(WaitUntil([&] {
+    if (!dialog.isActiveWindow()) dialog.activateWindow();
+    return QTest::qWaitForWindowActive(&dialog, 200);
+  }));
   edit->setFocus();
   ASSERT_TRUE(edit->hasFocus());
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);  // typing replaces what stands there
