@@ -1,8 +1,9 @@
 #include "PathfinchLastSettings.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+
+#include "SettingsFolder.h"
 
 namespace {
 
@@ -10,19 +11,13 @@ const QString kGroupPrefix = QStringLiteral("App settings/");
 const QString kFolderValue = QStringLiteral("Folder");
 const QString kFilterIndexValue = QStringLiteral("Filter index");
 
-QString ConfigHome() {
-  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg;
-  const QString home = qEnvironmentVariable("HOME");
-  if (!home.isEmpty() && QDir::isAbsolutePath(home)) return home + QStringLiteral("/.config");
-  return {};
-}
-
 }  // namespace
 
 QString PathfinchSettingsFileName() {
-  const QString home = ConfigHome();
-  return home.isEmpty() ? QString() : home + QStringLiteral("/Quorvel/Pathfinch.conf");
+  QString home = QString::fromStdString(GetLocalAppDataFolder());
+  if (home.isEmpty()) return {};
+  if (!home.endsWith(u'/')) home += u'/';
+  return home + QStringLiteral("Quorvel/Pathfinch.conf");
 }
 
 TPathfinchLastSettings LoadLastSettings(const QString& guidText) {

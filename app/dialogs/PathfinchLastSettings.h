@@ -2,9 +2,9 @@
 // last folder and filter index. They stand where the outside library's
 // registry key would be, in the QSettings file
 //   <config home>/Quorvel/Pathfinch.conf, group "App settings/<GUID text>",
-// values "Folder" (text) and "Filter index" (integer). The config home is
-// XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; without
-// either nothing is read or written.
+// values "Folder" (text) and "Filter index" (integer). The config home is the
+// program's local application-data folder (SettingsFolder.h); without one
+// nothing is read or written.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "LibraryLookup.h"
+#include "LibraryBesideExecutable.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool BindHandle(void* handle) {
 
 void BindPathfinchLibrary() {
   if (gLibraryHandle) return;
-  BindHandle(OpenLibraryBesideExecutable(kPathfinchLibraryFileName));
+  BindHandle(LoadLibraryBesideExecutable(kPathfinchLibraryFileName));
 }
 
 bool BindPathfinchLibraryFile(const std::string& path) {
