@@ -1,0 +1,14 @@
+// The main of the OpenGL test programs: a QGuiApplication on the X server
+// that xvfb-run provides, then the tests. Listing the tests (as the build
+// does, without an X server) needs no application.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <optional>
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  std::optional<QGuiApplication> app;
+  if (!GTEST_FLAG_GET(list_tests)) app.emplace(argc, argv);
+  return RUN_ALL_TESTS();
+}
