@@ -230,3 +230,53 @@ TEST(DXResources, ShaderSourcesAreGlsl330AndAMissingOneRaisesNotFound) {
 
 }  // namespace
 }  // namespace wavescope
+
+namespace wavescope {
+namespace {
+
+TEST(DXFakeDevice, RecordsEachDrawWithTheStateItWasDrawnIn) {
+  TFakeDXWindow window;
+  TDXRenderer renderer(&window, 200, 100, 4);
+  window.Log().Reset();
+  TDXDeviceContext* context = renderer.DeviceContext().get();
+  std::shared_ptr<TDXVertexBuffer> band;
+  ASSERT_EQ(renderer.Device()->CreateBuffer(std::vector<TDXVertex>(10), band), S_OK);
+  std::shared_ptr<TDXBlendState> selection;
+  ASSERT_EQ(renderer.Device()->CreateBlendState(kDXSelectionBlendDesc, selection), S_OK);
+  const TDXMatrix world = TDXMatrix::Scaling(2, 3, 1) * TDXMatrix::Translation(-0.74, 1, 1);
+  const TDXMatrix view = TDXMatrix::Translation(0, 0, 723);
+
+  ASSERT_EQ(renderer.Clear({0, 0, 0, 1}), S_OK);
+  ASSERT_EQ(renderer.Shader()->SetMatrices(context, world, view, renderer.ProjMatrix()), S_OK);
+  context->IASetVertexBuffers(0, band, kDXVertexStride, 0);
+  context->OMSetBlendState(selection, {1, 1, 1, 1}, kDXDefaultSampleMask);
+  context->IASetPrimitiveTopology(dxptTriangleList);
+  context->Draw(6, 0);
+  context->OMSetBlendState(nullptr, {1, 1, 1, 1}, kDXDefaultSampleMask);
+  context->IASetPrimitiveTopology(dxptLineList);
+  context->Draw(2, 6);
+  ASSERT_EQ(renderer.Present(), S_OK);
+
+  const auto draws = window.Log().Draws();
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].BufferIndex, 0);
+  EXPECT_EQ(draws[0].Topology, dxptTriangleList);
+  EXPECT_EQ(draws[0].Blend, kDXSelectionBlendDesc);
+  ASSERT_TRUE(draws[0].Matrices.has_value());
+  EXPECT_EQ(draws[0].Matrices->World, world);
+  EXPECT_EQ(draws[0].Matrices->View, view);
+  EXPECT_EQ(draws[0].Matrices->Projection, renderer.ProjMatrix());
+  EXPECT_EQ(draws[1].StartVertex, 6u);
+  EXPECT_EQ(draws[1].DrawnCount, 2u);
+  EXPECT_EQ(draws[1].Blend, kDXDefaultBlendDesc);
+  EXPECT_EQ(draws[1].Stride, 28u);
+  const std::vector<std::string> expected{
+      "CreateBuffer(#0, 10)", "ClearRenderTargetView(0, 0, 0, 1)", "Map", "Unmap", "VSSetConstantBuffers(0)",
+      "IASetVertexBuffers(0, #0, 28, 0)", "OMSetBlendState(selection)", "IASetPrimitiveTopology(4)", "Draw(6, 0)",
+      "OMSetBlendState(default)", "IASetPrimitiveTopology(2)", "Draw(2, 6)", "Present(0)"};
+  EXPECT_EQ(window.Log().Trace(), expected);
+  EXPECT_TRUE(window.Log().WaitForPresents(1, std::chrono::milliseconds(0)));
+}
+
+}  // namespace
+}  // namespace wavescope
