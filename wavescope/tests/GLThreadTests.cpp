@@ -6,8 +6,12 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QThread>
+#include <QCoreApplication>
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "GLTestSupport.h"
 
@@ -51,9 +55,9 @@ TEST_F(GLContextHandOff, DrawingThreadsTakeTheContextAndGiveItUpAfterTheSwap) {
       EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
       EXPECT_EQ(context->thread(), nullptr);
     };
-    if (frame % 2)
+    if (frame % 2) {
       OnDrawingThread(draw);
-    else {
+    } else {
       std::lock_guard guard(lock);
       draw();
     }
@@ -89,6 +93,48 @@ TEST_F(GLContextHandOff, BuffersDroppedOnTheGuiThreadAreDeletedByTheNextDrawingT
     EXPECT_EQ(renderer->Device()->Link()->QueuedCount(), 0u);
     EXPECT_FALSE(QOpenGLContext::currentContext()->functions()->glIsBuffer(name));
   });
+}
+
+TEST_F(GLContextHandOff, RenderThreadAndGuiThreadShareTheContextUnderTheLock) {
+  // A render thread draws frames of the model while the GUI thread builds
+  // and drops buffers and now and then draws a frame itself, all under the lock.
+  auto renderer = MakeRenderer(4);
+  std::vector<std::shared_ptr<TDXVertexBuffer>> model;
+  std::atomic<bool> running{true};
+  std::atomic<int> renderFrames{0}, failedFrames{0};
+  auto drawFrame = [&] {
+    TDXFlushGuard frame(renderer->DeviceContext().get());
+    if (Failed(renderer->Clear(ColorOf(0x00402010)))) return false;
+    for (const auto& buffer : model) DrawAll(*renderer, buffer, dxptLineList);
+    return Succeeded(renderer->Present());
+  };
+  std::thread renderThread([&] {
+    while (running) {
+      {
+        std::lock_guard guard(lock);
+        (drawFrame() ? renderFrames : failedFrames)++;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    auto buffer = MakeBuffer(*renderer, Column(i * 3 % width, ColorOf(0xFFFFFF)));
+    {
+      std::lock_guard guard(lock);
+      model.push_back(std::move(buffer));
+      if (model.size() > 8) model.erase(model.begin());
+      if (i % 5 == 0) {
+        EXPECT_TRUE(drawFrame());
+      }
+    }
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  while (renderFrames < 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  running = false;
+  renderThread.join();
+  EXPECT_EQ(failedFrames, 0);
+  EXPECT_EQ(GLContextOf(*renderer->Device())->thread(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// What the sanitizers are told of the outside libraries under the OpenGL
+// tests (linked into each OpenGL test program: the sanitizers look there).
+#include <dlfcn.h>
+
+// Mesa, LLVM and the X libraries keep allocations until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri\n"
+         "leak:libgallium\n"
+         "leak:libGLX_mesa\n"
+         "leak:libglapi\n"
+         "leak:libLLVM\n"
+         "leak:libX11\n"
+         "leak:libxcb\n"
+         "leak:libfontconfig\n";
+}
+
+// Mesa's and Qt's own threads (llvmpipe's rasterizer, Qt's X event reader)
+// wait on each other through calls ThreadSanitizer does not see, so it takes
+// their teardown (and that of the X connection) for races. Only calls made from inside those libraries are
+// left out; every access of our own code is still checked. LLVM's JIT lock,
+// taken inside a draw, is held by nothing else of ours: the lock cycle it is
+// seen in has a second edge that cannot happen.
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:swrast_dri.so\n"
+         "called_from_lib:libQt6Core.so.6\n"
+         "called_from_lib:libQt6XcbQpa.so.6\n"
+         "mutex:libxcb.so.1\n"
+         "deadlock:libLLVM\n";
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+namespace {
+// Mesa unloads its driver when the X display closes at the application's
+// end: the leak check that follows could not name the driver in the
+// allocations it kept, and ThreadSanitizer stops on the unloading of a
+// library it was told about. Loaded once more and never unloaded, it stays.
+constexpr const char* kMesaDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+[[maybe_unused]] void* const gKeptDriver = dlopen(kMesaDriver, RTLD_NOW | RTLD_NODELETE);
+}  // namespace
+#endif
