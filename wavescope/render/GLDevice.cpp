@@ -201,20 +201,12 @@ class TGLDevice final : public TDXDevice {
 
   HRESULT CreateVertexShader(const void* bytecode, std::size_t length,
                              std::shared_ptr<TDXVertexShader>& shader) override {
-    shader.reset();
-    auto made = std::make_shared<TDXVertexShader>(Link());
-    const HRESULT hr = Compile(GL_VERTEX_SHADER, bytecode, length, *made);
-    if (Succeeded(hr)) shader = std::move(made);
-    return hr;
+    return Compile(GL_VERTEX_SHADER, bytecode, length, shader);
   }
 
   HRESULT CreatePixelShader(const void* bytecode, std::size_t length,
                             std::shared_ptr<TDXPixelShader>& shader) override {
-    shader.reset();
-    auto made = std::make_shared<TDXPixelShader>(Link());
-    const HRESULT hr = Compile(GL_FRAGMENT_SHADER, bytecode, length, *made);
-    if (Succeeded(hr)) shader = std::move(made);
-    return hr;
+    return Compile(GL_FRAGMENT_SHADER, bytecode, length, shader);
   }
 
   HRESULT CreateInputLayout(const TDXInputElementDesc* elements, std::uint32_t count,
@@ -224,20 +216,26 @@ class TGLDevice final : public TDXDevice {
   const std::shared_ptr<TGLState>& State() const { return FState; }
 
  private:
-  HRESULT Compile(GLenum stage, const void* source, std::size_t length, TDXDeviceChild& shader) {
+  // The bytecode of a stage is its GLSL source.
+  template <class TShader>
+  HRESULT Compile(GLenum stage, const void* source, std::size_t length, std::shared_ptr<TShader>& shader) {
+    shader.reset();
     if (!source || length == 0 || length > static_cast<std::size_t>(INT32_MAX)) return E_INVALIDARG;
     if (!FState->Take()) return E_FAIL;
     QOpenGLFunctions_3_3_Core* gl = FState->GL();
+    auto made = std::make_shared<TShader>(Link());
     const GLuint name = gl->glCreateShader(stage);
     if (name == 0) return E_FAIL;
-    shader.SetDeviceName(TDXNameKind::dxnkShader, name);
+    made->SetDeviceName(TDXNameKind::dxnkShader, name);
     const GLchar* text = static_cast<const GLchar*>(source);
     const GLint textLength = static_cast<GLint>(length);
     gl->glShaderSource(name, 1, &text, &textLength);
     gl->glCompileShader(name);
     GLint compiled = GL_FALSE;
     gl->glGetShaderiv(name, GL_COMPILE_STATUS, &compiled);
-    return compiled == GL_TRUE ? S_OK : E_FAIL;
+    if (compiled != GL_TRUE) return E_FAIL;
+    shader = std::move(made);
+    return S_OK;
   }
 
   std::shared_ptr<TGLState> FState;

@@ -5,10 +5,10 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QScreen>
 #include <QTest>
 
 #include "GLTestSupport.h"
+#include "RendererTestSupport.h"
 #include "render/WS3DResources.h"
 
 namespace wavescope {
@@ -16,19 +16,13 @@ namespace {
 
 constexpr unsigned kBackColor = 0x00402010;  // $00BBGGRR: red 16, green 32, blue 64
 
-std::string ErrorOf(TWS3DSurface& surface, int width, int height, std::uint32_t samples) {
-  try {
-    TDXRenderer renderer(&surface, width, height, samples);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
-class GLRenderer : public GLSurfaceTest, public ::testing::WithParamInterface<std::uint32_t> {
+// A surface of 160 x 100 pixels.
+class GLRendererOneSample : public GLSurfaceTest {
  protected:
   void SetUp() override { ShowSurface(160, 100); }
 };
+
+class GLRenderer : public GLRendererOneSample, public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(GLRenderer, ClearToTheBackColourReadsItsBytes) {
   auto renderer = MakeRenderer(GetParam());
@@ -74,11 +68,6 @@ TEST_P(GLRenderer, WorldMatrixTranslatedInRowThreeMovesTheLineByItsPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, GLRenderer, ::testing::Values(1u, 4u));
 
-class GLRendererOneSample : public GLSurfaceTest {
- protected:
-  void SetUp() override { ShowSurface(160, 100); }
-};
-
 TEST_F(GLRendererOneSample, OnePixelLineLightsItsExactColumnInItsExactColour) {
   auto renderer = MakeRenderer(1);
   TDXFlushGuard frame(renderer->DeviceContext().get());
@@ -116,12 +105,8 @@ TEST_F(GLRendererOneSample, DrawPastTheEndOfABufferDrawsWhatItHolds) {
   TDXFlushGuard frame(renderer->DeviceContext().get());
   auto line = MakeBuffer(*renderer, Column(10, ColorOf(0xFFFFFF)));
   ASSERT_EQ(renderer->Clear(ColorOf(0)), S_OK);
-  TDXDeviceContext* context = renderer->DeviceContext().get();
-  context->OMSetBlendState(nullptr, {1, 1, 1, 1}, kDXDefaultSampleMask);
-  context->IASetVertexBuffers(0, line, kDXVertexStride, 0);
-  context->IASetPrimitiveTopology(dxptLineList);
-  context->Draw(1000000, 0);
-  const QImage image = ReadRenderTarget(*context);
+  DrawAll(*renderer, line, dxptLineList, kDXDefaultBlendDesc, 1000000);
+  const QImage image = ReadRenderTarget(*renderer->DeviceContext());
   EXPECT_EQ(PixelAt(image, 10, 50), (TRgb{255, 255, 255}));
   EXPECT_EQ(PixelAt(image, 80, 50), (TRgb{0, 0, 0}));
 }
@@ -188,10 +173,7 @@ TEST_F(GLRendererOneSample, BetweenFramesTheContextBelongsToNoThread) {
   EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
 }
 
-class GLDeviceCreation : public GLSurfaceTest {
- protected:
-  void SetUp() override { ShowSurface(64, 48); }
-};
+using GLDeviceCreation = GLRendererOneSample;
 
 TEST_F(GLDeviceCreation, SampleCountsUpToTheMaximumMakeADevice) {
   auto renderer = MakeRenderer(1);
@@ -204,9 +186,9 @@ TEST_F(GLDeviceCreation, SampleCountsUpToTheMaximumMakeADevice) {
   ASSERT_GE(maxSamples, 4);
   const int before = LiveGLDeviceCount();
   for (std::uint32_t samples : {1u, 2u, static_cast<std::uint32_t>(maxSamples)})
-    EXPECT_EQ(ErrorOf(surface, width, height, samples), "") << samples;
+    EXPECT_EQ(RendererCreationError(surface, width, height, samples), "") << samples;
   for (std::uint32_t samples : {0u, 8u, static_cast<std::uint32_t>(maxSamples) + 1})
-    EXPECT_EQ(ErrorOf(surface, width, height, samples), "Failed to initialize Direct3D 11!") << samples;
+    EXPECT_EQ(RendererCreationError(surface, width, height, samples), "Failed to initialize Direct3D 11!") << samples;
   EXPECT_EQ(LiveGLDeviceCount(), before);
 }
 
@@ -216,16 +198,13 @@ struct BrokenShader {
   const char* source;
 };
 
-class GLBrokenShader : public GLSurfaceTest, public ::testing::WithParamInterface<BrokenShader> {
- protected:
-  void SetUp() override { ShowSurface(64, 48); }
-};
+class GLBrokenShader : public GLRendererOneSample, public ::testing::WithParamInterface<BrokenShader> {};
 
 TEST_P(GLBrokenShader, FailsToInitializeTheShadersAndFreesEverything) {
   const int before = LiveGLDeviceCount();
   {
     TResourceOverride broken("SHADERS", GetParam().resource, GetParam().source);
-    EXPECT_EQ(ErrorOf(surface, width, height, 4), "Failed to initialize shader(s).");
+    EXPECT_EQ(RendererCreationError(surface, width, height, 4), "Failed to initialize shader(s).");
   }
   EXPECT_EQ(LiveGLDeviceCount(), before);
   EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);

@@ -7,20 +7,12 @@
 #include <cstring>
 
 #include "FakeDXDevice.h"
+#include "RendererTestSupport.h"
 #include "render/WS3DRenderer.h"
 #include "render/WS3DResources.h"
 
 namespace wavescope {
 namespace {
-
-std::string ErrorOf(TFakeDXWindow& window, int width, int height, std::uint32_t samples) {
-  try {
-    TDXRenderer renderer(&window, width, height, samples);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
 
 TEST(DXRenderer, CreationMakesTheDeviceTheShadersAndTheMatricesInOrder) {
   TFakeDXWindow window;
@@ -97,7 +89,7 @@ class DXRendererCreationFailure : public ::testing::TestWithParam<CreationFailur
 TEST_P(DXRendererCreationFailure, RaisesItsTextAndLeavesNothingBehind) {
   TFakeDXWindow window;
   window.*GetParam().knob = E_FAIL;
-  EXPECT_EQ(ErrorOf(window, 640, 480, 4), GetParam().text);
+  EXPECT_EQ(RendererCreationError(window, 640, 480, 4), GetParam().text);
   EXPECT_EQ(window.LiveDevices(), 0);
   EXPECT_EQ(window.LiveObjects(), 0);
 }
@@ -125,7 +117,7 @@ class DXRendererSize : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(DXRendererSize, IsMadeOnlyForASizeAndASampleCountTheDeviceCanDo) {
   TFakeDXWindow window;
   const SizeCase c = GetParam();
-  EXPECT_EQ(ErrorOf(window, c.width, c.height, c.samples), c.made ? "" : "Failed to initialize Direct3D 11!");
+  EXPECT_EQ(RendererCreationError(window, c.width, c.height, c.samples), c.made ? "" : "Failed to initialize Direct3D 11!");
   EXPECT_EQ(window.LiveDevices(), 0);
 }
 
@@ -227,12 +219,6 @@ TEST(DXResources, ShaderSourcesAreGlsl330AndAMissingOneRaisesNotFound) {
   }
   EXPECT_NE(LoadProgramResource("SHADERS", "PIXELSHADERWS3D"), "broken");
 }
-
-}  // namespace
-}  // namespace wavescope
-
-namespace wavescope {
-namespace {
 
 TEST(DXFakeDevice, RecordsEachDrawWithTheStateItWasDrawnIn) {
   TFakeDXWindow window;

@@ -49,7 +49,8 @@ std::shared_ptr<TDXVertexBuffer> GLSurfaceTest::MakeBuffer(TDXRenderer& renderer
 }
 
 void GLSurfaceTest::DrawAll(TDXRenderer& renderer, const std::shared_ptr<TDXVertexBuffer>& buffer,
-                            TDXPrimitiveTopology topology, const TDXBlendDesc& blend) {
+                            TDXPrimitiveTopology topology, const TDXBlendDesc& blend,
+                            std::optional<std::uint32_t> vertexCount) {
   TDXDeviceContext* context = renderer.DeviceContext().get();
   std::shared_ptr<TDXBlendState> state;
   if (!(blend == kDXDefaultBlendDesc)) {
@@ -58,7 +59,7 @@ void GLSurfaceTest::DrawAll(TDXRenderer& renderer, const std::shared_ptr<TDXVert
   context->OMSetBlendState(state, {1, 1, 1, 1}, kDXDefaultSampleMask);
   context->IASetVertexBuffers(0, buffer, kDXVertexStride, 0);
   context->IASetPrimitiveTopology(topology);
-  context->Draw(buffer->VertexCount(), 0);
+  context->Draw(vertexCount.value_or(buffer ? buffer->VertexCount() : 0), 0);
 }
 
 std::vector<TDXVertex> GLSurfaceTest::Column(int x, const TFourSingleArray& color) const {

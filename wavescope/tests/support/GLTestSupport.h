@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,9 +47,10 @@ class GLSurfaceTest : public ::testing::Test {
   // vertices are given in normalised device coordinates.
   std::unique_ptr<TDXRenderer> MakeRenderer(std::uint32_t samples);
   std::shared_ptr<TDXVertexBuffer> MakeBuffer(TDXRenderer& renderer, std::vector<TDXVertex> vertices);
-  // Binds the buffer and draws all of it with the topology and blend state.
+  // Binds the buffer and draws it with the topology and blend state: all of
+  // it, or vertexCount vertices from its first.
   void DrawAll(TDXRenderer& renderer, const std::shared_ptr<TDXVertexBuffer>& buffer, TDXPrimitiveTopology topology,
-               const TDXBlendDesc& blend = kDXDefaultBlendDesc);
+               const TDXBlendDesc& blend = kDXDefaultBlendDesc, std::optional<std::uint32_t> vertexCount = {});
 
   // A vertical line through the whole height at pixel column x.
   std::vector<TDXVertex> Column(int x, const TFourSingleArray& color) const;
