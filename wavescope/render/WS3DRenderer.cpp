@@ -14,17 +14,17 @@ constexpr float kFieldOfView = std::numbers::pi_v<float> / 4;
 
 }  // namespace
 
-TDXMatrix DefaultProjectionMatrix(int width, int height) {
+TWSMatrix DefaultProjectionMatrix(int width, int height) {
   const float half = kFieldOfView * 0.5f;
   const float cotangent = static_cast<float>(std::cos(half)) / static_cast<float>(std::sin(half));
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const float range = kFarPlane / (kFarPlane - kNearPlane);
-  TDXMatrix p{};
-  p.m[0][0] = cotangent / aspect;
-  p.m[1][1] = cotangent;
-  p.m[2][2] = range;
-  p.m[2][3] = 1;
-  p.m[3][2] = -range * kNearPlane;
+  TWSMatrix p{};
+  p[0][0] = cotangent / aspect;
+  p[1][1] = cotangent;
+  p[2][2] = range;
+  p[2][3] = 1;
+  p[3][2] = -range * kNearPlane;
   return p;
 }
 
@@ -82,8 +82,8 @@ HRESULT TDXRenderer::MakeDeviceResources(TDXWindow* aHWND, int aWidth, int aHeig
   FDeviceContext->RSSetViewports(FViewport);
 
   FProjMatrix = DefaultProjectionMatrix(aWidth, aHeight);
-  FViewMatrix = TDXMatrix::LookAtLH({0, 0, -3}, {0, 0, 0}, {0, 1, 0});
-  FModelMatrix = TDXMatrix::Identity();
+  FViewMatrix = MatrixLookAtLH({0, 0, -3}, {0, 0, 0}, {0, 1, 0});
+  FModelMatrix = IdentityMatrix();
 
   FShader = TDXAbstractShader::Create<TDXColorShader>(FDevice);
   FShader->SetMatrices(FDeviceContext.get(), FModelMatrix, FViewMatrix, FProjMatrix);

@@ -22,7 +22,7 @@
 #include <memory>
 
 #include "WS3DDevice.h"
-#include "WS3DMatrix.h"
+#include "WS3DMatrixMath.h"
 #include "WS3DShader.h"
 #include "WS3DVertex.h"
 
@@ -52,9 +52,9 @@ class TDXRenderer {
   bool EnableVSync() const { return FEnableVSync; }
   std::uint32_t CurrentFeatureLevel() const { return FCurrentFeatureLevel; }
   const TDXViewport& Viewport() const { return FViewport; }
-  const TDXMatrix& ProjMatrix() const { return FProjMatrix; }
-  const TDXMatrix& ViewMatrix() const { return FViewMatrix; }
-  const TDXMatrix& ModelMatrix() const { return FModelMatrix; }
+  const TWSMatrix& ProjMatrix() const { return FProjMatrix; }
+  const TWSMatrix& ViewMatrix() const { return FViewMatrix; }
+  const TWSMatrix& ModelMatrix() const { return FModelMatrix; }
 
   // Run by the constructor and destructor; open for tests that release a
   // renderer and keep the object.
@@ -70,9 +70,9 @@ class TDXRenderer {
   std::uint32_t FCurrentFeatureLevel = 0;
   std::shared_ptr<TDXSwapChain> FSwapchain;
   TDXViewport FViewport;
-  TDXMatrix FProjMatrix{};
-  TDXMatrix FViewMatrix{};
-  TDXMatrix FModelMatrix{};
+  TWSMatrix FProjMatrix{};
+  TWSMatrix FViewMatrix{};
+  TWSMatrix FModelMatrix{};
   bool FReady = false;
   bool FEnableVSync = false;
   TDXShaderPtr<TDXColorShader> FShader;
@@ -80,6 +80,6 @@ class TDXRenderer {
 
 // The default projection: left-handed perspective, vertical field of view
 // pi/4, near plane 1, far plane 100, aspect width / height, worked in floats.
-TDXMatrix DefaultProjectionMatrix(int width, int height);
+TWSMatrix DefaultProjectionMatrix(int width, int height);
 
 }  // namespace wavescope

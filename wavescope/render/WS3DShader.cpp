@@ -12,9 +12,9 @@ const QString kShaderResourceType = QStringLiteral("SHADERS");
 const QString kVertexShaderResource = QStringLiteral("VERTEXSHADERWS3D");
 const QString kPixelShaderResource = QStringLiteral("PIXELSHADERWS3D");
 
-void WriteTransposed(std::byte* target, const TDXMatrix& matrix) {
-  const TDXMatrix transposed = matrix.Transposed();
-  std::memcpy(target, transposed.m, sizeof transposed.m);
+void WriteTransposed(std::byte* target, const TWSMatrix& matrix) {
+  const TWSMatrix transposed = MatrixTranspose(matrix);
+  std::memcpy(target, &transposed, sizeof transposed);
 }
 
 }  // namespace
@@ -84,8 +84,8 @@ HRESULT TDXColorShader::FreeShaderResources() {
   return S_OK;
 }
 
-HRESULT TDXColorShader::SetMatrices(TDXDeviceContext* pDC, const TDXMatrix& aModel, const TDXMatrix& aView,
-                                    const TDXMatrix& aProjection) {
+HRESULT TDXColorShader::SetMatrices(TDXDeviceContext* pDC, const TWSMatrix& aModel, const TWSMatrix& aView,
+                                    const TWSMatrix& aProjection) {
   TDXMappedSubresource mapped;
   const HRESULT hr = pDC->Map(FConstantBuffer, dxmWriteDiscard, mapped);
   if (Failed(hr)) return hr;

@@ -18,7 +18,7 @@
 #include <stdexcept>
 
 #include "WS3DDevice.h"
-#include "WS3DMatrix.h"
+#include "WS3DMatrixMath.h"
 
 namespace wavescope {
 
@@ -76,9 +76,9 @@ class TDXAbstractShader {
 // The layout of MatrixBuffer: each matrix stored transposed (column after
 // column), as the shader reads it.
 struct TDXMatrixBuffer {
-  TDXMatrix ProjMatrix;
-  TDXMatrix ViewMatrix;
-  TDXMatrix ModelMatrix;
+  TWSMatrix ProjMatrix;
+  TWSMatrix ViewMatrix;
+  TWSMatrix ModelMatrix;
 };
 static_assert(sizeof(TDXMatrixBuffer) == 192);
 static_assert(offsetof(TDXMatrixBuffer, ProjMatrix) == 0);
@@ -89,8 +89,8 @@ class TDXColorShader : public TDXAbstractShader {
  public:
   // Writes the three matrices into MatrixBuffer and binds it to the vertex
   // stage's slot 0; a failing Map is returned and binds nothing.
-  HRESULT SetMatrices(TDXDeviceContext* pDC, const TDXMatrix& aModel, const TDXMatrix& aView,
-                      const TDXMatrix& aProjection);
+  HRESULT SetMatrices(TDXDeviceContext* pDC, const TWSMatrix& aModel, const TWSMatrix& aView,
+                      const TWSMatrix& aProjection);
 
   const std::shared_ptr<TDXConstantBuffer>& MatrixBuffer() const { return FConstantBuffer; }
 

@@ -55,8 +55,8 @@ TEST_P(GLRenderer, WorldMatrixTranslatedInRowThreeMovesTheLineByItsPixels) {
   auto renderer = MakeRenderer(GetParam());
   TDXFlushGuard frame(renderer->DeviceContext().get());
   auto line = MakeBuffer(*renderer, Column(20, ColorOf(0x00FF00)));
-  const TDXMatrix identity = TDXMatrix::Identity();
-  ASSERT_EQ(renderer->Shader()->SetMatrices(renderer->DeviceContext().get(), TDXMatrix::Translation(30.0 / 160, 0, 0),
+  const TWSMatrix identity = IdentityMatrix();
+  ASSERT_EQ(renderer->Shader()->SetMatrices(renderer->DeviceContext().get(), MatrixTranslation(30.0 / 160, 0, 0),
                                             identity, identity),
             S_OK);
   ASSERT_EQ(renderer->Clear(ColorOf(0)), S_OK);

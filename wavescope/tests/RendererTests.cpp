@@ -39,15 +39,15 @@ TEST(DXRenderer, CreationMakesTheDeviceTheShadersAndTheMatricesInOrder) {
   const TDXViewport& v = renderer.Viewport();
   EXPECT_EQ(std::vector<float>({v.TopLeftX, v.TopLeftY, v.Width, v.Height, v.MinDepth, v.MaxDepth}),
             std::vector<float>({0, 0, 800, 400, 0, 1}));
-  EXPECT_EQ(renderer.ModelMatrix(), TDXMatrix::Identity());
-  EXPECT_EQ(renderer.ViewMatrix(), TDXMatrix::Translation(0, 0, 3));
+  EXPECT_EQ(renderer.ModelMatrix(), IdentityMatrix());
+  EXPECT_EQ(renderer.ViewMatrix(), MatrixTranslation(0, 0, 3));
   EXPECT_EQ(renderer.ProjMatrix(), DefaultProjectionMatrix(800, 400));
 }
 
 TEST(DXRenderer, ConstantBufferHoldsTheThreeMatricesTransposed) {
   TFakeDXWindow window;
   TDXRenderer renderer(&window, 800, 400, 1);
-  const TDXMatrix world = TDXMatrix::Translation(7, 8, 9);
+  const TWSMatrix world = MatrixTranslation(7, 8, 9);
   ASSERT_EQ(renderer.Shader()->SetMatrices(renderer.DeviceContext().get(), world, renderer.ViewMatrix(),
                                            renderer.ProjMatrix()),
             S_OK);
@@ -73,7 +73,7 @@ TEST(DXRenderer, FailingMapReturnsItsCodeAndBindsNothing) {
   TDXRenderer renderer(&window, 100, 100, 1);
   window.Log().Reset();
   window.MapResult = E_OUTOFMEMORY;
-  const TDXMatrix i = TDXMatrix::Identity();
+  const TWSMatrix i = IdentityMatrix();
   EXPECT_EQ(renderer.Shader()->SetMatrices(renderer.DeviceContext().get(), i, i, i), E_OUTOFMEMORY);
   EXPECT_EQ(window.Log().Trace(), std::vector<std::string>{"Map(failed)"});
 }
@@ -229,8 +229,8 @@ TEST(DXFakeDevice, RecordsEachDrawWithTheStateItWasDrawnIn) {
   ASSERT_EQ(renderer.Device()->CreateBuffer(std::vector<TDXVertex>(10), band), S_OK);
   std::shared_ptr<TDXBlendState> selection;
   ASSERT_EQ(renderer.Device()->CreateBlendState(kDXSelectionBlendDesc, selection), S_OK);
-  const TDXMatrix world = TDXMatrix::Scaling(2, 3, 1) * TDXMatrix::Translation(-0.74, 1, 1);
-  const TDXMatrix view = TDXMatrix::Translation(0, 0, 723);
+  const TWSMatrix world = MatrixMultiply(MatrixScaling(2, 3, 1), MatrixTranslation(-0.74, 1, 1));
+  const TWSMatrix view = MatrixTranslation(0, 0, 723);
 
   ASSERT_EQ(renderer.Clear({0, 0, 0, 1}), S_OK);
   ASSERT_EQ(renderer.Shader()->SetMatrices(context, world, view, renderer.ProjMatrix()), S_OK);

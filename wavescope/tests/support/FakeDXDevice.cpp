@@ -106,8 +106,8 @@ void TFakeDXLog::AddTrace(std::string trace) {
 TFakeDXMatrices DecodeMatrixBuffer(const TDXConstantBuffer& buffer) {
   TDXMatrixBuffer transposed{};
   std::memcpy(&transposed, buffer.Data(), std::min<std::size_t>(sizeof transposed, buffer.ByteWidth()));
-  return {transposed.ModelMatrix.Transposed(), transposed.ViewMatrix.Transposed(),
-          transposed.ProjMatrix.Transposed()};
+  return {MatrixTranspose(transposed.ModelMatrix), MatrixTranspose(transposed.ViewMatrix),
+          MatrixTranspose(transposed.ProjMatrix)};
 }
 
 // -- devices ------------------------------------------------------------------

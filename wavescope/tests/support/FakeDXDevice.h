@@ -26,14 +26,14 @@
 #include <vector>
 
 #include "render/WS3DDevice.h"
-#include "render/WS3DMatrix.h"
+#include "render/WS3DMatrixMath.h"
 
 namespace wavescope {
 
 struct TFakeDXMatrices {
-  TDXMatrix World;
-  TDXMatrix View;
-  TDXMatrix Projection;
+  TWSMatrix World;
+  TWSMatrix View;
+  TWSMatrix Projection;
 };
 
 struct TFakeDXBufferRecord {

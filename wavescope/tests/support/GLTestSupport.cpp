@@ -37,7 +37,7 @@ void GLSurfaceTest::ShowSurface(int w, int h) {
 
 std::unique_ptr<TDXRenderer> GLSurfaceTest::MakeRenderer(std::uint32_t samples) {
   auto renderer = std::make_unique<TDXRenderer>(&surface, width, height, samples);
-  const TDXMatrix identity = TDXMatrix::Identity();
+  const TWSMatrix identity = IdentityMatrix();
   renderer->Shader()->SetMatrices(renderer->DeviceContext().get(), identity, identity, identity);
   return renderer;
 }
