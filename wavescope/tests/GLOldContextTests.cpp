@@ -2,7 +2,7 @@
 // made: the renderer fails with the device text.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdlib>
 #include <optional>
 
@@ -32,7 +32,7 @@ TEST(GLOldContext, RendererFailsToInitializeBelowOpenGL33) {
 int main(int argc, char** argv) {
   setenv("MESA_GL_VERSION_OVERRIDE", "3.2", 1);
   ::testing::InitGoogleTest(&argc, argv);
-  std::optional<QGuiApplication> app;
+  std::optional<QApplication> app;
   if (!GTEST_FLAG_GET(list_tests)) app.emplace(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,14 +1,15 @@
-// The main of the OpenGL test programs: a QGuiApplication on the X server
+// The main of the OpenGL test programs: a QApplication (the display is a
+// widget library, and Qt Test sends its events through one) on the X server
 // that xvfb-run provides, then the tests. Listing the tests (as the build
 // does, without an X server) needs no application.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <optional>
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  std::optional<QGuiApplication> app;
+  std::optional<QApplication> app;
   if (!GTEST_FLAG_GET(list_tests)) app.emplace(argc, argv);
   return RUN_ALL_TESTS();
 }
