@@ -5,16 +5,13 @@
 // file through ffmpeg's silencedetect and mp3splt's silence mode, when they
 // are installed.
 //
-// The input is made once by make_hour_file.sh (sox and lame, about a minute)
-// and kept in $STELLBROOK_BENCH_CACHE, else $XDG_CACHE_HOME/stellbrook-bench,
-// else ~/.cache/stellbrook-bench.
+// The input is the benchmarks' hour file (bench/support/HourFile.h).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,13 +19,12 @@
 #include <vector>
 
 #include "DetectSilence.h"
+#include "HourFile.h"
 #include "Mpg123Decoder.h"
 #include "TestSupport.h"
 #include "core/TextCodec.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The program's default scan parameters: 500 ms, 10 %, 100 ms, -100 ms.
 constexpr double kMinSilence = 0.5;
@@ -42,26 +38,7 @@ using testsupport::ShellQuote;
 // The scan's block: 409,600 bytes of floats.
 constexpr std::int64_t kBlockFloats = 102400;
 
-fs::path CacheFolder() {
-  if (const char* dir = std::getenv("STELLBROOK_BENCH_CACHE")) return dir;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME")) return fs::path(xdg) / "stellbrook-bench";
-  if (const char* home = std::getenv("HOME")) return fs::path(home) / ".cache" / "stellbrook-bench";
-  return fs::temp_directory_path() / "stellbrook-bench";
-}
-
-const std::string& HourFile() {
-  static const std::string path = [] {
-    const fs::path file = CacheFolder() / "hour-128k.mp3";
-    if (!fs::exists(file)) {
-      std::fprintf(stderr, "Making %s (once) ...\n", file.c_str());
-      const std::string command =
-          ShellQuote(STELLBROOK_BENCH_SCRIPT_DIR "/make_hour_file.sh") + " " + ShellQuote(file.string());
-      if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not make the benchmark's input\n");
-    }
-    return file.string();
-  }();
-  return path;
-}
+using benchsupport::HourFile;
 
 // The reference: the audio layer's decoder (its buffered reader, ID3v2 skip
 // and libmpg123 set-up) reading the whole file into 32-bit floats in the

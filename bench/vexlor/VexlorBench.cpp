@@ -23,6 +23,7 @@
 #include <map>
 #include <vector>
 
+#include "BenchFiles.h"
 #include "EncodedAudio.h"
 #include "TestSupport.h"
 #include "VexlorLibrary.h"
@@ -32,21 +33,7 @@ namespace {
 constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr int kMinutes = 60;
 
-// A folder for the copies, in RAM when the system has such a folder.
-struct TCopyFolder {
-  std::string Path;
-  TCopyFolder() {
-    std::string pattern = (std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                : std::filesystem::temp_directory_path()) /
-                          "stellbrook-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    Path = pattern;
-  }
-  ~TCopyFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(Path, ec);
-  }
-};
+using benchsupport::TCopyFolder;
 
 struct TBenchFiles {
   testsupport::TempDir Dir;
@@ -79,14 +66,7 @@ void RemoveDestination(benchmark::State& state) {
 }
 
 void ReadFileOnce(benchmark::State& state) {
-  std::vector<char> block(kBlockSize);
-  for (auto _ : state) {
-    const int fd = ::open(Files().Source.c_str(), O_RDONLY);
-    std::int64_t total = 0;
-    for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;) total += n;
-    ::close(fd);
-    benchmark::DoNotOptimize(total);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(benchsupport::ReadFileInBlocks(Files().Source));
 }
 
 void CountAllFrames(benchmark::State& state) {
