@@ -57,6 +57,28 @@ inline std::int64_t FindValidFrame(TSourceFile& source, std::int64_t from) {
   return FindValidFrameScan(source, from);
 }
 
+// FindValidFrame and the length of the frame found, kInvalidFrameLength when
+// no valid frame follows. The copy walks from the byte before the frame it
+// expects, so the answer is nearly always from or from + 1: both are judged
+// from one look at five buffered bytes and a table look-up each, and
+// anything else goes to the full search.
+inline std::int64_t FindValidFrameAndLength(TSourceFile& source, std::int64_t from, std::int32_t& length) {
+  if (from >= 0) {
+    const auto bytes = source.BytesAt(from, kFrameHeaderSize + 1);
+    if (bytes.size() == kFrameHeaderSize + 1) {
+      // GetFrameLength is not kInvalidFrameLength exactly for an accepted
+      // start with a valid header, the test FindValidFrame applies.
+      length = GetFrameLength(tags::ReadBE32(bytes.data()));
+      if (length != kInvalidFrameLength) return from;
+      length = GetFrameLength(tags::ReadBE32(bytes.data() + 1));
+      if (length != kInvalidFrameLength) return from + 1;
+    }
+  }
+  const std::int64_t candidate = FindValidFrame(source, from);
+  length = GetFrameLength(ReadFrameHeader(source, candidate));
+  return candidate;
+}
+
 // The offset of the first accepted frame start behind the ID3v2 tag of the
 // open source named fileName: vstSuccess, or vstNoFrames with offset -1.
 TVexlorStatus FindFirstFrame(TSourceFile& source, const std::u16string& fileName, std::int64_t& offset);

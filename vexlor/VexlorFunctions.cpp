@@ -100,6 +100,58 @@ void CountFramesWalk(TVexlorCountResult& result, const TCountRequest& request) {
   result.Status = readFailed ? vstSourceError : aborted ? vstAborted : vstSuccess;
 }
 
+TCopyRun CopyFrameRun(TSourceFile& source, TDestinationFile& destination, std::int64_t position, std::int64_t start,
+                      std::int64_t end, TVexlorProgressCallback callback, std::uint64_t user) {
+  TCopyRun run;
+  std::int64_t step = 0;
+  std::int32_t length = kInvalidFrameLength;
+  // The frames in front of the start frame are only stepped over: a look at
+  // the next header per step, nothing that only a copy needs. end >= start,
+  // so this phase never passes the end of the range.
+  while (step < start) {
+    const std::int64_t candidate = FindValidFrameAndLength(source, position > 0 ? position - 1 : 0, length);
+    if (length == kInvalidFrameLength) {
+      // The source has fewer frames than the start frame's number.
+      run.Skipped = 1;
+      run.BeyondSource = true;
+      return run;
+    }
+    position = candidate + length;
+    if (step % kCopyReportInterval == 0) {
+      Report(callback, Percentage(step, end), vpsScanning, user);
+      DispatchPendingMessages();
+    }
+    ++step;
+    if (AbortRequested()) return run;
+  }
+  while (step + run.Skipped < end) {
+    const std::int64_t candidate = FindValidFrameAndLength(source, position > 0 ? position - 1 : 0, length);
+    if (length == kInvalidFrameLength) {
+      // No valid frame is left in the source.
+      run.Skipped += 2;
+      break;
+    }
+    const auto frame = source.BytesAt(candidate, static_cast<std::size_t>(length));
+    if (frame.size() < static_cast<std::size_t>(length)) {
+      // Cut short by the end of the file: never written in part.
+      ++run.Skipped;
+      break;
+    }
+    if (!destination.WriteFrame(frame)) {
+      run.WriteFailed = true;
+      break;
+    }
+    position = candidate + length;
+    if (step % kCopyReportInterval == 0) {
+      Report(callback, Percentage(step, end), vpsCopying, user);
+      DispatchPendingMessages();
+    }
+    ++step;
+    if (AbortRequested()) break;
+  }
+  return run;
+}
+
 void CopyFramesWalk(TVexlorCopyResult& result, const TCopyRequest& request) {
   if (request.FrameCount == 0) {
     result.FramesCopied = 0;
@@ -152,55 +204,22 @@ void CopyFramesWalk(TVexlorCopyResult& result, const TCopyRequest& request) {
     return;
   }
 
-  std::int64_t step = 0, skipped = 0;
-  bool copying = false, beyondSource = false, writeFailed = false;
-  while (step + skipped < end) {
-    if (step >= start) copying = true;
-    const std::int64_t candidate = FindValidFrame(*source, position > 0 ? position - 1 : 0);
-    const std::int32_t length = GetFrameLength(ReadFrameHeader(*source, candidate));
-    if (length == kInvalidFrameLength) {
-      // No valid frame is left in the source.
-      ++skipped;
-      if (copying) {
-        ++skipped;
-      } else {
-        beyondSource = true;
-      }
-      break;
-    }
-    if (copying) {
-      const auto frame = source->BytesAt(candidate, static_cast<std::size_t>(length));
-      if (frame.size() < static_cast<std::size_t>(length)) {
-        // Cut short by the end of the file: never written in part.
-        ++skipped;
-        break;
-      }
-      if (!destination->WriteFrame(frame)) {
-        writeFailed = true;
-        break;
-      }
-    }
-    position = candidate + length;
-    if (step % kCopyReportInterval == 0) {
-      Report(request.ProgressCallback, Percentage(step, end), copying ? vpsCopying : vpsScanning, request.User);
-      DispatchPendingMessages();
-    }
-    ++step;
-    if (AbortRequested()) break;
-  }
+  const TCopyRun run =
+      CopyFrameRun(*source, *destination, position, start, end, request.ProgressCallback, request.User);
+  bool writeFailed = run.WriteFailed;
   if (!destination->Close()) writeFailed = true;
   const bool readFailed = source->Failed();
   source.reset();
   Report(request.ProgressCallback, kFullProgress, vpsCopying, request.User);
   result.FramesCopied = static_cast<std::uint64_t>(destination->FramesWritten());
-  result.FramesSkipped = skipped;
+  result.FramesSkipped = run.Skipped;
   if (writeFailed) {
     result.Status = vstDestinationError;
   } else if (readFailed) {
     result.Status = vstSourceError;
   } else if (AbortRequested()) {
     result.Status = vstAborted;
-  } else if (beyondSource) {
+  } else if (run.BeyondSource) {
     result.Status = vstNoFrames;
   } else {
     result.Status = vstSuccess;

@@ -38,6 +38,23 @@ struct TCopyRequest {
   std::uint64_t User = 0;
 };
 
+class TSourceFile;
+class TDestinationFile;
+
+// What the frame loop of a copy leaves besides the frames written.
+struct TCopyRun {
+  std::int64_t Skipped = 0;   // FramesSkipped
+  bool BeyondSource = false;  // the source ended before the start frame
+  bool WriteFailed = false;
+};
+
+// The frame loop of the copy walk: from the first frame at position, steps
+// over the frames numbered below start and copies those up to end (a
+// frame number, >= start) into the destination, with the copy's progress
+// reports; ends early at the end of the source, a failed write or an abort.
+TCopyRun CopyFrameRun(TSourceFile& source, TDestinationFile& destination, std::int64_t position, std::int64_t start,
+                      std::int64_t end, TVexlorProgressCallback callback, std::uint64_t user);
+
 void CountFramesWalk(TVexlorCountResult& result, const TCountRequest& request);
 void CopyFramesWalk(TVexlorCopyResult& result, const TCopyRequest& request);
 void AnalizeWalk(TVexlorAnalizeResult& result, const TCountRequest& request);
