@@ -28,8 +28,11 @@ void Report(TVexlorProgressCallback callback, double percentage, TVexlorProgress
   if (callback) callback(percentage, stage, user);
 }
 
+// part / whole as a percentage, held within 0..100: the count and the
+// analysis report the position behind the frame of the reporting step, and
+// a last frame cut short by the end of the file puts it beyond the size.
 double Percentage(std::int64_t part, std::int64_t whole) {
-  return static_cast<double>(part) / static_cast<double>(whole) * 100.0;
+  return std::clamp(static_cast<double>(part) / static_cast<double>(whole) * 100.0, 0.0, kFullProgress);
 }
 
 bool SourceExists(const std::optional<std::u16string>& fileName) {

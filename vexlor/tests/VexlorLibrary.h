@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <iomanip>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,6 +55,10 @@ struct TProgressCall {
   std::int32_t Stage;
   bool operator==(const TProgressCall&) const = default;
 };
+
+inline void PrintTo(const TProgressCall& call, std::ostream* os) {
+  *os << "{" << std::setprecision(17) << call.Percentage << " %, stage " << call.Stage << "}";
+}
 
 // Collects the reports of one call; the User value is the recorder's address,
 // so a report that comes back with another value is caught.
