@@ -67,3 +67,29 @@ TEST(ScanLayerOne, SegmentsMatchTheLoudFramesWithinOneFrame) {
 }
 
 }  // namespace
+
+// Two files joined by `cat` at a change of sample rate: the audio layer
+// decodes the first and stops. The scan's progress must still end at 100 %,
+// and a segment widened beyond the end is cut at the end of what was
+// decoded: ffprobe's frame count of the first file, probed alone.
+TEST(ScanJoinedFile, EndsWhereDecodingEndsWithFullProgress) {
+  testsupport::TempDir dir;
+  const TFormatCase& first = mpegfixtures::kFormatCases[1];  // 44.1 kHz stereo, no Info frame
+  const std::string firstFile = mpegfixtures::MakeCaseFile(dir, first);
+  const std::string joined = mpegfixtures::JoinFiles(
+      dir, "joined.mp3", {firstFile, mpegfixtures::MakeCaseFile(dir, mpegfixtures::kFormatCases[3])});  // 48 kHz
+  const double decoded = static_cast<double>(mpegfixtures::Probe(firstFile).Frames) * first.SamplesPerFrame /
+                         first.SampleRate;
+  // An append of 2 s takes the second stretch's end (5.5 s + delay + 0.5 s)
+  // past the first file's 6.5 s.
+  constexpr double kLongAppend = 2.0;
+  TAudioSegments segments;
+  std::vector<std::int32_t> progress;
+  ScanAudioForLoudParts(segments, audiotest::U16(joined), kMinSilence, kThreshold, kPrepend, kLongAppend,
+                        [&](std::int32_t p) { return progress.push_back(p), true; });
+  ASSERT_EQ(segments.size(), 2u);
+  EXPECT_DOUBLE_EQ(segments[1].StartPosition + segments[1].Duration, decoded);
+  ASSERT_GE(progress.size(), 2u);
+  EXPECT_EQ(progress[progress.size() - 2], 100);
+  EXPECT_EQ(progress.back(), 0);
+}

@@ -71,12 +71,50 @@ std::unique_ptr<TMpg123Decoder> TMpg123Decoder::Open(const std::string& path, bo
   decoder->FChannels = channels;
   decoder->FSampleRate = static_cast<int>(rate);
 
-  if (exactLength) mpg123_scan(h);
-  const off_t length = mpg123_length(h);
-  decoder->FLengthFrames = length > 0 ? static_cast<std::int64_t>(length) : 0;
+  if (exactLength) {
+    const std::int64_t frames = decoder->CountDeliverableFrames();
+    if (frames < 0) return nullptr;
+    decoder->FLengthFrames = frames;
+  } else {
+    const off_t length = mpg123_length(h);
+    decoder->FLengthFrames = length > 0 ? static_cast<std::int64_t>(length) : 0;
+  }
 
   decoder->DecodeNextFrame();
   return decoder;
+}
+
+std::int64_t TMpg123Decoder::CountDeliverableFrames() {
+  // mpg123_scan counts every frame of the file, also those behind a change
+  // of rate or channel count (two files joined by cat), where decoding
+  // stops: the length then promised samples that never come. This walk
+  // reads the same frames as the decode (libmpg123's frame-by-frame reader,
+  // which also fills the seek index), announces the same format changes,
+  // and stops where DecodeNextFrame stops. The first frame was read by
+  // mpg123_getformat and is still to be decoded.
+  std::int64_t frames = mpg123_spf(FHandle);
+  if (frames <= 0) return -1;
+  for (;;) {
+    const int result = mpg123_framebyframe_next(FHandle);
+    if (result == MPG123_NEW_FORMAT) {
+      if (!SameFormat()) break;
+    } else if (result != MPG123_OK) {
+      break;  // MPG123_DONE at the end, or a damaged frame where decoding ends too
+    }
+    const int samples = mpg123_spf(FHandle);
+    if (samples <= 0) break;
+    frames += samples;
+  }
+  if (mpg123_seek(FHandle, 0, SEEK_SET) < 0) return -1;
+  return frames;
+}
+
+bool TMpg123Decoder::SameFormat() {
+  long rate = 0;
+  int channels = 0;
+  int encoding = 0;
+  return mpg123_getformat(FHandle, &rate, &channels, &encoding) == MPG123_OK && rate == FSampleRate &&
+         channels == FChannels && encoding == MPG123_ENC_FLOAT_32;
 }
 
 TMpg123Decoder::~TMpg123Decoder() {
@@ -99,12 +137,7 @@ void TMpg123Decoder::DecodeNextFrame() {
     if (result == MPG123_NEW_FORMAT) {
       // A stream that changes its rate or channel count midway cannot go on
       // in the same interleaved layout: the data end here.
-      long rate = 0;
-      int channels = 0;
-      int encoding = 0;
-      if (mpg123_getformat(FHandle, &rate, &channels, &encoding) != MPG123_OK || rate != FSampleRate ||
-          channels != FChannels || encoding != MPG123_ENC_FLOAT_32)
-        break;
+      if (!SameFormat()) break;
     } else if (result != MPG123_OK) {
       break;  // MPG123_DONE at the end, or a decoding error
     }

@@ -5,7 +5,9 @@
 // The timeline is the one the rest of Stellbrook relies on: gapless trimming
 // is off and the Xing/Info/VBRI frame is skipped, so decoded sample 0 is the
 // first sample of the first audio frame and every MPEG frame contributes all
-// of its samples. With an exact length the whole file is scanned once at open.
+// of its samples. With an exact length every frame header is read once at
+// open, up to where decoding ends (the end of the file, or a change of rate
+// or channel count), and the length is what the decode then delivers.
 //
 // Not thread-safe: the owning channel serialises every call.
 #pragma once
@@ -51,6 +53,11 @@ class TMpg123Decoder {
  private:
   TMpg123Decoder() = default;
   void DecodeNextFrame();
+  // The sample frames the decode will deliver, read from the frame headers;
+  // -1 when the decoder cannot go back to the start afterwards.
+  std::int64_t CountDeliverableFrames();
+  // True while libmpg123's output format is the one the stream opened with.
+  bool SameFormat();
 
   mpg123_handle_struct* FHandle = nullptr;
   std::unique_ptr<TFileReader> FFile;  // closed after the handle

@@ -312,6 +312,70 @@ TEST_F(DecodingStream, HandlesAreNeverReusedAndFreedHandlesFailQuietly) {
   BASS_StreamFree(second);
 }
 
+// Files joined by `cat`: the decoder stops where the sample rate or the
+// channel count changes (the interleaved float layout cannot go on), so the
+// exact length is that of the first part; a join of one format plays whole.
+// The reference is ffprobe's frame count of the parts, probed alone.
+struct TJoinCase {
+  const char* Name;
+  std::size_t First;   // indices into kFormatCases
+  std::size_t Second;
+  bool Whole;          // both parts are decoded
+};
+
+void PrintTo(const TJoinCase& c, std::ostream* os) { *os << c.Name; }
+
+const TJoinCase kJoinCases[] = {
+    {"RateAndChannelsChange", 0, 2, false},  // 44.1 kHz stereo with Info frame, then 32 kHz mono
+    {"RateChanges", 1, 3, false},            // 44.1 kHz, then 48 kHz, both stereo
+    {"MpegOneThenMpegTwo", 1, 5, false},     // 44.1 kHz, then 22.05 kHz stereo Layer III
+    {"LayerTwoRateChanges", 9, 10, false},   // twolame 44.1 kHz stereo, then 48 kHz mono
+    {"SameFormatTwice", 1, 1, true},
+};
+
+class DecodingJoinedFiles : public testing::TestWithParam<TJoinCase> {
+ protected:
+  TempDir dir;
+};
+
+TEST_P(DecodingJoinedFiles, LengthIsWhatTheStreamDelivers) {
+  const TJoinCase& c = GetParam();
+  const TFormatCase& first = mpegfixtures::kFormatCases[c.First];
+  const TFormatCase& second = mpegfixtures::kFormatCases[c.Second];
+  // Each part made once: sox dithers, so a remade part is another file.
+  const std::string firstFile = mpegfixtures::MakeCaseFile(dir, first);
+  const std::string secondFile = c.First == c.Second ? firstFile : mpegfixtures::MakeCaseFile(dir, second);
+  const std::string joined = mpegfixtures::JoinFiles(dir, "joined.mp3", {firstFile, secondFile});
+  long long frames = mpegfixtures::Probe(firstFile).Frames;
+  ASSERT_GT(frames, 0);
+  if (c.Whole) frames += mpegfixtures::Probe(secondFile).Frames;
+  const std::uint64_t expected = static_cast<std::uint64_t>(frames) * first.SamplesPerFrame * 4 * first.Channels;
+
+  const HSTREAM h = Open(joined);
+  ASSERT_NE(h, 0u);
+  const std::uint64_t length = BASS_ChannelGetLength(h, BASS_POS_BYTE);
+  EXPECT_EQ(length, expected);
+  const std::vector<float> samples = DecodeAll(h);
+  EXPECT_EQ(samples.size() * 4, length);
+  // Where the scan takes its progress from: at the end, position = length.
+  EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), length);
+  EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+  // The end is reachable by seeking, and nothing beyond it.
+  EXPECT_TRUE(BASS_ChannelSetPosition(h, length, BASS_POS_BYTE));
+  EXPECT_FALSE(BASS_ChannelSetPosition(h, length + 4 * first.Channels, BASS_POS_BYTE));
+  BASS_StreamFree(h);
+  if (!c.Whole) {
+    // What is delivered is the first part, sample for sample.
+    const HSTREAM alone = Open(firstFile);
+    ASSERT_NE(alone, 0u);
+    EXPECT_EQ(samples, DecodeAll(alone));
+    BASS_StreamFree(alone);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Joins, DecodingJoinedFiles, testing::ValuesIn(kJoinCases),
+                         [](const auto& testCase) { return std::string(testCase.param.Name); });
+
 // Files and names that cannot be opened give handle 0, quickly.
 TEST(DecodingBadInput, EveryUnopenableFileOrNameGivesHandleZero) {
   TempDir dir;

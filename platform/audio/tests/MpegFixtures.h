@@ -94,6 +94,16 @@ inline std::string MakeCaseFile(const testsupport::TempDir& dir, const TFormatCa
   return out;
 }
 
+// Files joined byte for byte, as `cat a.mp3 b.mp3 > joined.mp3` joins them.
+inline std::string JoinFiles(const testsupport::TempDir& dir, const std::string& name,
+                             const std::vector<std::string>& parts) {
+  testsupport::Bytes joined;
+  for (const std::string& part : parts) testsupport::Append(joined, testsupport::ReadFileBytes(part));
+  const std::string out = dir / name;
+  testsupport::WriteFileBytes(out, joined);
+  return out;
+}
+
 // ffprobe's count of audio frames (packets), sample rate and channels.
 struct TProbe {
   long long Frames = -1;
