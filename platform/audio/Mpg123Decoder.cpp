@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "FileReader.h"
+#include "MpegProbe.h"
 
 namespace audio {
 
@@ -58,7 +59,7 @@ std::unique_ptr<TMpg123Decoder> TMpg123Decoder::Open(const std::string& path, bo
     mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
 
   decoder->FFile = TFileReader::Open(path);
-  if (!decoder->FFile) return nullptr;
+  if (!decoder->FFile || !HasMpegFramesNearStart(*decoder->FFile)) return nullptr;
   if (mpg123_replace_reader_handle(h, &ReadCallback, &SeekCallback, nullptr) != MPG123_OK ||
       mpg123_open_handle(h, decoder->FFile.get()) != MPG123_OK)
     return nullptr;

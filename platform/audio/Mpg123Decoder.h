@@ -25,7 +25,8 @@ class TFileReader;
 class TMpg123Decoder {
  public:
   // Opens the file at path (UTF-8). Returns nullptr when it is not a regular
-  // file that libmpg123 can decode. exactLength scans every frame so that
+  // file that libmpg123 can decode, or when no run of MPEG frames starts near
+  // its beginning (HasMpegFramesNearStart). exactLength scans every frame so that
   // LengthFrames() is exact; otherwise it is libmpg123's estimate.
   static std::unique_ptr<TMpg123Decoder> Open(const std::string& path, bool exactLength);
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "AudioTestSupport.h"
@@ -374,6 +376,124 @@ TEST_P(DecodingJoinedFiles, LengthIsWhatTheStreamDelivers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Joins, DecodingJoinedFiles, testing::ValuesIn(kJoinCases),
+                         [](const auto& testCase) { return std::string(testCase.param.Name); });
+
+// A file counts as MPEG audio only when a run of frames starts near its
+// beginning, behind its ID3v2 tags. PCM is full of false frame starts on
+// which the decoder would resynchronise: a WAV file named ".mp3" gave a
+// stream of decoded noise with a false length.
+struct TNotMpegCase {
+  const char* Name;
+  testsupport::TSignal Signal;
+  const char* SoxType;  // the file type sox writes
+};
+
+void PrintTo(const TNotMpegCase& c, std::ostream* os) { *os << c.Name; }
+
+const TNotMpegCase kNotMpegCases[] = {
+    {"PinkNoiseWav", {.SampleRate = 44100, .Channels = 2, .Bits = 16, .Effects = "synth 16 pinknoise vol 0.3"}, "wav"},
+    {"ToneWav", {.SampleRate = 44100, .Channels = 2, .Bits = 16, .Effects = "synth 4 sine 440 vol 0.5"}, "wav"},
+    {"WhiteNoiseMonoWav", {.SampleRate = 22050, .Channels = 1, .Bits = 16, .Effects = "synth 4 whitenoise vol 0.5"},
+     "wav"},
+    {"SweepWavOf24Bits", {.SampleRate = 48000, .Channels = 2, .Bits = 24, .Effects = "synth 4 sine 100-8000"}, "wav"},
+    {"RawPinkNoise", {.SampleRate = 44100, .Channels = 2, .Bits = 16, .Effects = "synth 8 pinknoise vol 0.5"}, "raw"},
+};
+
+class DecodingNonMpegFiles : public testing::TestWithParam<TNotMpegCase> {};
+
+TEST_P(DecodingNonMpegFiles, GiveHandleZeroWhateverTheirName) {
+  const TNotMpegCase& c = GetParam();
+  TempDir dir;
+  const std::string made = dir / (std::string("signal.") + c.SoxType);
+  testsupport::MakeWav(made, c.Signal);
+  const std::string renamed = dir / "signal.mp3";
+  std::filesystem::rename(made, renamed);
+  EXPECT_EQ(Open(renamed), 0u);
+  EXPECT_EQ(Open(renamed, kDurationFlags), 0u);
+  EXPECT_EQ(Open(renamed, (kPlayableFlags & ~BASS_STREAM_PRESCAN) | BASS_STREAM_DECODE), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DecodingNonMpegFiles, testing::ValuesIn(kNotMpegCases),
+                         [](const auto& testCase) { return std::string(testCase.param.Name); });
+
+// What must still open: frames behind junk the decoder passes, behind more
+// than one tag, a tag's padding beyond its size or its footer, and files of
+// only a few frames. The reference is ffprobe's frame count of each file.
+struct TRunCase {
+  const char* Name;
+  std::function<testsupport::Bytes(const testsupport::Bytes& frames)> Make;
+  int CutShort = 0;  // ffprobe lists a last frame cut short by the end; the decoder drops it
+};
+
+void PrintTo(const TRunCase& c, std::ostream* os) { *os << c.Name; }
+
+// An ID3v2 tag of `body` zero bytes; version 4 with the footer flag set
+// gets its ten-byte footer.
+testsupport::Bytes Id3v2(std::uint32_t body, bool footer = false) {
+  testsupport::Bytes tag = {'I', 'D', '3', static_cast<std::uint8_t>(footer ? 4 : 3), 0,
+                            static_cast<std::uint8_t>(footer ? 0x10 : 0),
+                            static_cast<std::uint8_t>((body >> 21) & 0x7F), static_cast<std::uint8_t>((body >> 14) & 0x7F),
+                            static_cast<std::uint8_t>((body >> 7) & 0x7F), static_cast<std::uint8_t>(body & 0x7F)};
+  tag.resize(tag.size() + body, 0);
+  if (footer) {
+    testsupport::Bytes foot(tag.begin(), tag.begin() + 10);
+    foot[0] = '3', foot[1] = 'D', foot[2] = 'I';
+    testsupport::Append(tag, foot);
+  }
+  return tag;
+}
+
+// The first n frames of the 128 kbit/s file (417 or 418 bytes each).
+testsupport::Bytes FirstFrames(const testsupport::Bytes& frames, std::size_t n) {
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < n; ++k) at += (frames[at + 2] & 0x02) ? 418 : 417;
+  return testsupport::Bytes(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+const TRunCase kRunCases[] = {
+    {"JunkOfTwoThousandBytesInFront",
+     [](const testsupport::Bytes& f) { return testsupport::Concat({testsupport::Bytes(2000, 'x'), f}); }},
+    {"JunkOfSixtyThousandBytesInFront",  // near the end of the window, as far as the decoder searches
+     [](const testsupport::Bytes& f) { return testsupport::Concat({testsupport::Bytes(60000, 'x'), f}); }},
+    {"ZerosBehindTheTagsSize",
+     [](const testsupport::Bytes& f) { return testsupport::Concat({Id3v2(1000), testsupport::Bytes(5000, 0), f}); }},
+    {"TwoTagsInFront", [](const testsupport::Bytes& f) { return testsupport::Concat({Id3v2(300), Id3v2(70000), f}); }},
+    {"TagWithAFooter", [](const testsupport::Bytes& f) { return testsupport::Concat({Id3v2(2000, true), f}); }},
+    {"TwoFramesOnly", [](const testsupport::Bytes& f) { return FirstFrames(f, 2); }},
+    {"ThreeFramesAndAnID3v1Tag",
+     [](const testsupport::Bytes& f) {
+       testsupport::Bytes v1(128, ' ');
+       v1[0] = 'T', v1[1] = 'A', v1[2] = 'G';
+       return testsupport::Concat({FirstFrames(f, 3), v1});
+     }},
+    {"ThreeFramesTheLastCutShort",
+     [](const testsupport::Bytes& f) {
+       testsupport::Bytes cut = FirstFrames(f, 3);
+       cut.resize(cut.size() - 200);
+       return cut;
+     },
+     1},
+};
+
+class DecodingFrameRuns : public testing::TestWithParam<TRunCase> {};
+
+TEST_P(DecodingFrameRuns, OpenWithTheFramesFfprobeCounts) {
+  TempDir dir;
+  // 44.1 kHz stereo at 128 kbit/s without an Info frame: 1152 samples a frame.
+  const testsupport::Bytes encoded = testsupport::EncodedBytes(
+      {.Effects = "synth 1 sine 440 vol 0.5"}, testsupport::TEncoder::eLame, "-b 128 -t");
+  const std::string file = dir / "run.mp3";
+  testsupport::WriteFileBytes(file, GetParam().Make(encoded));
+  const long long frames = mpegfixtures::Probe(file).Frames - GetParam().CutShort;
+  ASSERT_GT(frames, 0);
+  const HSTREAM h = Open(file);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), static_cast<std::uint64_t>(frames) * 1152 * 8);
+  EXPECT_EQ(DecodeAll(h).size() * 4, BASS_ChannelGetLength(h, BASS_POS_BYTE));
+  BASS_StreamFree(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DecodingFrameRuns, testing::ValuesIn(kRunCases),
                          [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 // Files and names that cannot be opened give handle 0, quickly.
