@@ -1,9 +1,11 @@
 # stellbrook_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [SERIAL])
 #
 # A GoogleTest executable registered with CTest. Tests labelled "library" are
-# the ones .ci/run repeats under the sanitizers. SERIAL: CTest runs each of its
-# tests alone, for tests that type into windows and so need the keyboard focus
-# of the display that the whole suite shares.
+# the ones .ci/run repeats under AddressSanitizer and UBSan; tests of code
+# that runs on several threads are labelled "threads" as well, and .ci/run
+# repeats them under ThreadSanitizer. SERIAL: CTest runs each of its tests
+# alone, for tests that type into windows and so need the keyboard focus of
+# the display that the whole suite shares.
 if(STELLBROOK_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
