@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "FileReader.h"
-#include "MPEGFrameHeader.h"
-#include "SyncSafe.h"
+#include "id3v2/ID3v2TagHeader.h"
+#include "id3v2/ID3v2Types.h"
+#include "mpeg/MPEGFrameHeader.h"
 
 namespace audio {
 
 namespace {
 
-constexpr std::size_t kTagHeaderSize = 10;
+constexpr std::size_t kTagHeaderSize = tags::kID3v2HeaderSize;  // a footer is as long
 // ID3v2.4: a footer of another ten bytes follows the tag.
 constexpr std::uint8_t kTagFooterFlag = 0x10;
 // Some writers put a second tag in front of the first; a file of nothing
@@ -43,15 +44,12 @@ std::vector<std::uint8_t> ReadAt(TFileReader& file, std::int64_t offset, std::si
   return bytes;
 }
 
-// The size of an ID3v2 tag whose header the bytes begin with, 0 if they
-// do not begin with one.
-std::int64_t TagSize(std::span<const std::uint8_t> b) {
-  if (b.size() < kTagHeaderSize || b[0] != 'I' || b[1] != 'D' || b[2] != '3') return 0;
-  if (b[3] == 0xFF || b[4] == 0xFF || ((b[6] | b[7] | b[8] | b[9]) & 0x80) != 0) return 0;
-  std::uint32_t size = 0;
-  tags::DecodeSyncsafe(b.data() + 6, 4, size);
-  const std::int64_t footer = (b[5] & kTagFooterFlag) ? static_cast<std::int64_t>(kTagHeaderSize) : 0;
-  return static_cast<std::int64_t>(kTagHeaderSize) + size + footer;
+// The size of the ID3v2 tag whose header the bytes begin with, its footer
+// included; 0 if they do not begin with one.
+std::int64_t TagSize(std::span<const std::uint8_t> header) {
+  const std::int64_t size = tags::TagSizeAtAddress(header.data(), header.size());
+  const bool footer = size > 0 && (header[5] & kTagFooterFlag) != 0;
+  return size + (footer ? static_cast<std::int64_t>(kTagHeaderSize) : 0);
 }
 
 // The length of the frame whose header is at p, 0 when no frame of a
