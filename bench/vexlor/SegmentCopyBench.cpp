@@ -26,6 +26,7 @@
 
 #include "BenchFiles.h"
 #include "HourFile.h"
+#include "TestSupport.h"
 #include "VexlorLibrary.h"
 
 namespace {
@@ -41,7 +42,7 @@ struct TSegment {
 };
 
 struct TBatch {
-  benchsupport::TCopyFolder Folder;
+  testsupport::TempDir Folder{testsupport::TempDir::eInMemory};
   std::int64_t Frames = 0;
   std::int64_t SkippedFrames = 0;  // sum of the start frames
   std::vector<TSegment> Segments;
@@ -50,7 +51,7 @@ struct TBatch {
     Frames = vexlortest::CountFrames(benchsupport::HourFile()).FrameCount;
     for (int k = 0; k < kSegments; ++k) {
       const std::int64_t start = Frames * k / kSegments;
-      Segments.push_back({start, Folder.Path + "/Show - " + std::to_string(k + 1) + ".mp3"});
+      Segments.push_back({start, Folder / ("Show - " + std::to_string(k + 1) + ".mp3")});
       SkippedFrames += start;
     }
   }

@@ -19,7 +19,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -33,13 +32,11 @@ namespace {
 constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr int kMinutes = 60;
 
-using benchsupport::TCopyFolder;
-
 struct TBenchFiles {
   testsupport::TempDir Dir;
-  TCopyFolder CopyFolder;
+  testsupport::TempDir CopyFolder{testsupport::TempDir::eInMemory};
   std::string Source = Dir / "hour.mp3";
-  std::string Destination = CopyFolder.Path + "/copy.mp3";
+  std::string Destination = CopyFolder / "copy.mp3";
   std::int64_t Frames = 0;
 
   TBenchFiles() {

@@ -21,11 +21,18 @@ namespace testsupport {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A fresh folder under the system's temporary folder, removed with its contents.
+// A fresh folder under the system's temporary folder, removed with its
+// contents. eInMemory puts it in RAM (/dev/shm) where the system has such a
+// folder, for work that makes and removes thousands of files, or whose
+// timing a disk's writeback would blur.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "stellbrook-test-XXXXXX").string();
+  enum TPlace { eTemporaryFolder, eInMemory };
+  explicit TempDir(TPlace place = eTemporaryFolder) {
+    const std::filesystem::path base = place == eInMemory && std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "stellbrook-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }

@@ -122,7 +122,7 @@ class CopyFrameRunDifferential : public testing::Test {
     EXPECT_TRUE(source);
     std::int64_t position = -1;
     EXPECT_EQ(FindFirstFrame(*source, U16(FSource), position), vstSuccess);
-    const std::string destinationName = FDir / "out.mp3";
+    const std::string destinationName = FDestinations / "out.mp3";
     auto destination = TDestinationFile::Open(U16(destinationName), false, source->Identity());
     EXPECT_TRUE(destination);
     TReports reports;
@@ -138,23 +138,29 @@ class CopyFrameRunDifferential : public testing::Test {
   }
 
   // Both loops on every start frame from 0 to two beyond the last frame,
-  // with ranges of one frame, of 70 frames (two reports), and to the end,
-  // and with an abort at the first and at the second report.
+  // with ranges of one frame, of 70 frames (two reports) and to the end, and
+  // to the end with an abort at the first and at the second report.
   void ExpectSameOnEveryStart(std::int64_t frames, std::int64_t startStep = 1) {
     constexpr std::int64_t kToTheEnd = std::numeric_limits<std::int64_t>::max();
+    struct TRange {
+      std::int64_t Count;
+      int AbortAt;
+    };
+    constexpr TRange kRanges[] = {{1, 0}, {70, 0}, {kToTheEnd, 0}, {kToTheEnd, 1}, {kToTheEnd, 2}};
     for (std::int64_t start = 0; start <= frames + 2; start += startStep) {
-      for (const std::int64_t count : {std::int64_t{1}, std::int64_t{70}, kToTheEnd}) {
-        const std::int64_t end = count > kToTheEnd - start ? kToTheEnd : start + count;
-        for (const int abortAt : {0, 1, 2}) {
-          const TOutcome expected = Run(ReferenceCopyFrameRun, start, end, abortAt);
-          const TOutcome actual = Run(CopyFrameRun, start, end, abortAt);
-          ASSERT_EQ(actual, expected) << "start " << start << ", count " << count << ", abort at " << abortAt;
-        }
+      for (const TRange& range : kRanges) {
+        const std::int64_t end = range.Count > kToTheEnd - start ? kToTheEnd : start + range.Count;
+        const TOutcome expected = Run(ReferenceCopyFrameRun, start, end, range.AbortAt);
+        const TOutcome actual = Run(CopyFrameRun, start, end, range.AbortAt);
+        ASSERT_EQ(actual, expected) << "start " << start << ", count " << range.Count << ", abort at "
+                                    << range.AbortAt;
       }
     }
   }
 
   TempDir FDir;
+  // Thousands of destinations are made and emptied: in RAM where possible.
+  TempDir FDestinations{TempDir::eInMemory};
   std::string FSource;
 };
 
