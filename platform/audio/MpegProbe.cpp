@@ -23,9 +23,9 @@ constexpr std::uint8_t kTagFooterFlag = 0x10;
 // Some writers put a second tag in front of the first; a file of nothing
 // but tags holds no audio, and this bounds the walk over them.
 constexpr int kMaxLeadingTags = 16;
-// The longest frame there is: MPEG-1 Layer II at 384 kbit/s and 32 kHz,
-// 1,728 bytes and a padding byte.
-constexpr std::int64_t kLongestFrame = 1729;
+// The longest frame libmpg123 takes, in a free-format stream (3,456 bytes),
+// and a padding byte; the longest of the bit-rate tables is 1,729 bytes.
+constexpr std::int64_t kLongestFrame = 3457;
 // An ID3v1 tag: "TAG" and 125 bytes, at the very end of the file.
 constexpr std::int64_t kID3v1Size = 128;
 
@@ -52,29 +52,57 @@ std::int64_t TagSize(std::span<const std::uint8_t> header) {
   return size + (footer ? static_cast<std::int64_t>(kTagHeaderSize) : 0);
 }
 
-// The length of the frame whose header is at p, 0 when no frame of a
-// stream libmpg123 decodes starts there: no sync, a reserved version,
-// layer, bit rate or sample rate, or free format (whose length no header
-// tells).
-std::int64_t FrameLengthAt(const std::uint8_t* p, tags::TMPEGFrameHeader& header) {
-  header = tags::TMPEGFrameHeader::Parse(std::span<const std::uint8_t>(p, tags::kMPEGFrameHeaderSize));
+using tags::TMPEGFrameHeader;
+
+TMPEGFrameHeader HeaderAt(std::span<const std::uint8_t> bytes, std::int64_t at) {
+  return TMPEGFrameHeader::Parse(bytes.subspan(static_cast<std::size_t>(at), tags::kMPEGFrameHeaderSize));
+}
+
+// True when the header can start a frame of a stream libmpg123 decodes: the
+// sync, and no reserved version, layer, bit rate or sample rate.
+bool IsFrameHeader(const TMPEGFrameHeader& h) {
   constexpr std::uint32_t kSyncBits = 0x7FF;
-  if ((header.Value() >> 21) != kSyncBits || header.BitRateIndex() == 0) return 0;
-  return header.FrameLength();
+  constexpr unsigned kReservedVersion = 1, kReservedLayer = 0, kBadBitRate = 15, kReservedSampleRate = 3;
+  return (h.Value() >> 21) == kSyncBits && h.VersionBits() != kReservedVersion && h.LayerBits() != kReservedLayer &&
+         h.BitRateIndex() != kBadBitRate && h.SampleRateIndex() != kReservedSampleRate;
+}
+
+bool IsFreeFormat(const TMPEGFrameHeader& h) { return h.BitRateIndex() == 0; }
+
+// The padding of a frame: one byte, a four-byte slot in Layer I.
+std::int64_t Padding(const TMPEGFrameHeader& h) {
+  if (!h.PaddingBit()) return 0;
+  return h.Layer() == tags::tmpegl1 ? 4 : 1;
 }
 
 // Frames of one stream: the fields a decoder cannot take changing midway.
-bool SameStream(const tags::TMPEGFrameHeader& a, const tags::TMPEGFrameHeader& b) {
+bool SameStream(const TMPEGFrameHeader& a, const TMPEGFrameHeader& b) {
   constexpr unsigned kMono = 3;
   return a.VersionBits() == b.VersionBits() && a.LayerBits() == b.LayerBits() &&
-         a.SampleRateIndex() == b.SampleRateIndex() && (a.ChannelModeBits() == kMono) == (b.ChannelModeBits() == kMono);
+         a.SampleRateIndex() == b.SampleRateIndex() && IsFreeFormat(a) == IsFreeFormat(b) &&
+         (a.ChannelModeBits() == kMono) == (b.ChannelModeBits() == kMono);
+}
+
+// A free-format header does not tell its frame's length; as decoders do,
+// take it from the distance to the next header of the same stream. 0 when
+// none follows close enough. The length is given without padding.
+std::int64_t FreeFormatLength(std::span<const std::uint8_t> bytes, std::int64_t at, const TMPEGFrameHeader& first) {
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  for (std::int64_t next = at + tags::kMPEGFrameHeaderSize;
+       next <= at + kLongestFrame && next + tags::kMPEGFrameHeaderSize <= size; ++next) {
+    if (bytes[static_cast<std::size_t>(next)] != 0xFF) continue;
+    const TMPEGFrameHeader header = HeaderAt(bytes, next);
+    if (IsFrameHeader(header) && SameStream(first, header)) return next - at - Padding(first);
+  }
+  return 0;
 }
 
 // True when a run of frames starts at offset `at` of the bytes, which begin
 // at the end of the tags; `rest` is how many bytes the file has from there.
 bool RunStartsAt(std::span<const std::uint8_t> bytes, std::int64_t at, std::int64_t rest) {
   const auto size = static_cast<std::int64_t>(bytes.size());
-  tags::TMPEGFrameHeader first(0), header(0);
+  TMPEGFrameHeader first(0);
+  std::int64_t freeFormatLength = 0;
   for (int frames = 0; frames < kMpegProbeRunFrames; ++frames) {
     if (frames > 0) {
       // A file of a few frames: the run ends with the audio, at the end of
@@ -86,14 +114,15 @@ bool RunStartsAt(std::span<const std::uint8_t> bytes, std::int64_t at, std::int6
       if (at + tags::kMPEGFrameHeaderSize > rest) return frames >= 2;
     }
     if (at + tags::kMPEGFrameHeaderSize > size) return false;
-    const std::int64_t length = FrameLengthAt(bytes.data() + at, header);
-    if (length == 0) return false;
+    const TMPEGFrameHeader header = HeaderAt(bytes, at);
+    if (!IsFrameHeader(header)) return false;
     if (frames == 0) {
       first = header;
+      if (IsFreeFormat(header) && (freeFormatLength = FreeFormatLength(bytes, at, header)) <= 0) return false;
     } else if (!SameStream(first, header)) {
       return false;
     }
-    at += length;
+    at += IsFreeFormat(header) ? freeFormatLength + Padding(header) : header.FrameLength();
   }
   return true;
 }

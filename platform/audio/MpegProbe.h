@@ -7,7 +7,8 @@
 // frames before a file counts as MPEG audio: behind any ID3v2 tags at the
 // start, within a bounded window, a frame header whose frame is followed by
 // further headers of the same stream exactly where the lengths say (or by
-// the end of the file, for a file of a few frames).
+// the end of the file, for a file of a few frames). A free-format stream's
+// frame length is the distance between its first two headers.
 //
 //   if (!HasMpegFramesNearStart(reader)) return nullptr;  // reader back at 0
 #pragma once

@@ -496,6 +496,24 @@ TEST_P(DecodingFrameRuns, OpenWithTheFramesFfprobeCounts) {
 INSTANTIATE_TEST_SUITE_P(Files, DecodingFrameRuns, testing::ValuesIn(kRunCases),
                          [](const auto& testCase) { return std::string(testCase.param.Name); });
 
+// Free format (lame --freeformat): no header tells a frame's length, the
+// distance to the next header does. ffprobe reads no such file; the mpg123
+// player is the reference.
+TEST(DecodingFreeFormat, FileOpensAndDecodesAsTheMpg123PlayerDecodesIt) {
+  TempDir dir;
+  const std::string file = testsupport::MakeEncodedFile(dir, "free.mp3", {.Effects = "synth 1 sine 440 vol 0.5"},
+                                                        testsupport::TEncoder::eLame, "--freeformat -b 400");
+  const HSTREAM h = Open(file);
+  ASSERT_NE(h, 0u);
+  const std::vector<float> samples = DecodeAll(h);
+  EXPECT_EQ(samples.size() * 4, BASS_ChannelGetLength(h, BASS_POS_BYTE));
+  BASS_StreamFree(h);
+  const std::vector<float> reference = mpegfixtures::Mpg123Floats(dir, file);
+  ASSERT_GT(reference.size(), 44100u);
+  ASSERT_EQ(samples.size(), reference.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) ASSERT_NEAR(samples[i], reference[i], 1e-6f) << i;
+}
+
 // Files and names that cannot be opened give handle 0, quickly.
 TEST(DecodingBadInput, EveryUnopenableFileOrNameGivesHandleZero) {
   TempDir dir;
