@@ -26,8 +26,6 @@ namespace interop {
 
 using testsupport::Bytes;
 
-inline bool HaveMutagen() { return testsupport::RunPython("import mutagen", {}) == 0; }
-
 // The command that runs id3_frames.py (its usage is at its top) with the
 // arguments, each quoted for the shell.
 inline std::string FramesScriptCommand(const std::vector<std::string>& arguments) {

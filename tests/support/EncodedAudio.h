@@ -2,7 +2,9 @@
 // twolame encodes it with the arguments a test gives. Tests that need a
 // plain MP3 or MP2 fixture use these instead of spelling out the commands;
 // each failure throws std::runtime_error with the tool's messages, so that a
-// missing or failing tool fails the test that needed it.
+// missing or failing tool fails the test that needed it (one that names sox
+// and its encoder in REQUIRE_TOOLS first is skipped without them, on a
+// developer's machine only: see RequiredTools.h).
 //
 //   const std::string mp3 = testsupport::MakeEncodedFile(dir, "tone.mp3",
 //       {.Channels = 1, .Effects = "synth 0.5 sine 440"}, testsupport::TEncoder::eLame, "-b 64");

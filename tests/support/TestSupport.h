@@ -94,6 +94,8 @@ inline int RunCommand(const std::string& command, std::string* output = nullptr)
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Whether a command is on PATH. Tests name the tools they need with
+// REQUIRE_TOOLS (RequiredTools.h), which decides between a skip and a failure.
 inline bool HaveTool(const std::string& name) {
   return RunCommand("command -v " + ShellQuote(name) + " >/dev/null 2>&1") == 0;
 }

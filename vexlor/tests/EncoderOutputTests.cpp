@@ -10,13 +10,13 @@
 #include <regex>
 
 #include "EncodedAudio.h"
+#include "RequiredTools.h"
 #include "TestSupport.h"
 #include "VexlorLibrary.h"
 
 using namespace vexlortest;
 using enum testsupport::TEncoder;
 using testsupport::Bytes;
-using testsupport::HaveTool;
 using testsupport::ReadFileBytes;
 using testsupport::RunCommand;
 using testsupport::RunPython;
@@ -90,9 +90,7 @@ Bytes Range(const Bytes& bytes, std::int64_t from, std::int64_t to) {
 class EncoderOutput : public testing::TestWithParam<TEncoderCase> {
  protected:
   void SetUp() override {
-    for (const char* tool : {"sox", "lame", "twolame", "ffprobe", "ffmpeg"}) {
-      if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
-    }
+    REQUIRE_TOOLS("sox", "lame", "twolame", "ffprobe", "ffmpeg", "mutagen");
     const auto& c = GetParam();
     std::string arguments = c.Arguments;
     // A cover picture in the tag, for the encoder line that asks for one.

@@ -9,6 +9,7 @@
 
 #include "ContainerBuilders.h"
 #include "ContainerToolFixtures.h"
+#include "RequiredTools.h"
 #include "containers/AIFFContainer.h"
 #include "id3v2/ID3v2Tag.h"
 #include "id3v2/ID3v2TagHeader.h"
@@ -133,7 +134,7 @@ struct SoxCase {
 class AIFFFromSox : public testing::TestWithParam<SoxCase> {};
 
 TEST_P(AIFFFromSox, PropertiesMatchFfprobeAndTheMutagenTagIsFound) {
-  if (!testsupport::HaveTool("sox") || !testsupport::HaveTool("ffprobe")) GTEST_SKIP() << "sox or ffprobe missing";
+  REQUIRE_TOOLS("sox", "ffprobe", "mutagen");
   testsupport::TempDir dir;
   const std::string path = dir / (std::string("x.") + GetParam().extension);
   ASSERT_TRUE(RunQuietly(std::string("sox -n ") + GetParam().args + " " + ShellQuote(path) + " synth 1 sine 440"));

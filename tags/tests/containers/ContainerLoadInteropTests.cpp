@@ -11,6 +11,7 @@
 #include "ContainerBuilders.h"
 #include "ContainerToolFixtures.h"
 #include "InteropSupport.h"
+#include "RequiredTools.h"
 #include "TestSupport.h"
 #include "core/TextCodec.h"
 #include "id3v2/ID3v2Tag.h"
@@ -61,7 +62,7 @@ bool Make(const LoadKind& kind, const std::string& path) {
 class MutagenTaggedContainer : public testing::TestWithParam<std::tuple<LoadKind, int>> {};
 
 TEST_P(MutagenTaggedContainer, LoadsFrameByFrameAsMutagenReadsIt) {
-  if (!testsupport::HaveTool("sox") || !interop::HaveMutagen()) GTEST_SKIP() << "sox or mutagen missing";
+  REQUIRE_TOOLS("sox", "mutagen");
   const auto& [kind, version] = GetParam();
   TempDir dir;
   const std::string reference = dir / "reference.id3", path = dir / (std::string("tagged") + kind.ext);
@@ -89,9 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Containers, MutagenTaggedContainer,
 class TagLibTaggedContainer : public testing::TestWithParam<LoadKind> {};
 
 TEST_P(TagLibTaggedContainer, LoadsFrameByFrameAsMutagenReadsIt) {
-  if (!testsupport::HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  REQUIRE_TOOLS("sox", "taglib_writer", "mutagen");
   const std::string writer = testsupport::TagLibWriter();
-  if (writer.empty()) GTEST_SKIP() << "TagLib was not installed at build time";
   TempDir dir;
   const std::string path = dir / (std::string("taglib") + GetParam().ext);
   ASSERT_TRUE(Make(GetParam(), path));

@@ -11,6 +11,7 @@
 #include "ContainerBuilders.h"
 #include "ContainerToolFixtures.h"
 #include "EncodedAudio.h"
+#include "RequiredTools.h"
 #include "containers/WAVContainer.h"
 #include "core/ByteOrder.h"
 #include "id3v2/ID3v2Tag.h"
@@ -331,9 +332,7 @@ class WAVFromTools : public testing::TestWithParam<ToolCase> {
 testsupport::TempDir* WAVFromTools::dir_ = nullptr;
 
 TEST_P(WAVFromTools, PropertiesMatchFfprobe) {
-  if (!testsupport::HaveTool("sox") || !testsupport::HaveTool("ffmpeg") || !testsupport::HaveTool("ffprobe") ||
-      !testsupport::HaveTool("lame"))
-    GTEST_SKIP() << "sox, lame, ffmpeg or ffprobe missing";
+  REQUIRE_TOOLS("sox", "lame", "ffmpeg", "ffprobe", "mutagen");
   const std::string path = Make();
   ASSERT_FALSE(path.empty());
   auto probe = Probe(path);
@@ -380,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ToolCase>& p) { return std::string(p.param.name); });
 
 TEST(WAVContainer, TagWrittenByMutagenIsFoundWhereMutagenPutsIt) {
-  if (!testsupport::HaveTool("sox")) GTEST_SKIP() << "sox missing";
+  REQUIRE_TOOLS("sox", "mutagen");
   testsupport::TempDir dir;
   const std::string path = dir / "tagged.wav";
   testsupport::MakeWav(path, {.Effects = "synth 0.2 sine 440"});
@@ -401,27 +400,13 @@ TEST(WAVContainer, TagWrittenByMutagenIsFoundWhereMutagenPutsIt) {
   EXPECT_TRUE(tags::CheckWAVStructure(*f.stream));
 }
 
-// TagLib's WAV writer, built here from Debian's libtag1-dev: it names the
-// tag chunk "ID3 ".
-constexpr const char* kTagLibWriter = R"(#include <taglib/wavfile.h>
-#include <taglib/id3v2tag.h>
-int main(int, char** argv) {
-  TagLib::RIFF::WAV::File f(argv[1]);
-  f.ID3v2Tag()->setTitle("Hello");
-  return f.save() ? 0 : 1;
-}
-)";
-
+// TagLib's WAV writer (tests/tools) names the tag chunk "ID3 ".
 TEST(WAVContainer, TagWrittenByTagLibIsFound) {
-  if (!testsupport::HaveTool("sox") || !testsupport::HaveTool("pkg-config")) GTEST_SKIP() << "sox or pkg-config missing";
+  REQUIRE_TOOLS("sox", "taglib_writer");
   testsupport::TempDir dir;
-  const std::string source = dir / "writer.cpp", writer = dir / "writer", path = dir / "taglib.wav";
-  testsupport::WriteFileBytes(source, Bytes(kTagLibWriter, kTagLibWriter + std::char_traits<char>::length(kTagLibWriter)));
-  if (!RunQuietly("g++ -std=c++17 " + ShellQuote(source) + " -o " + ShellQuote(writer) +
-                  " $(pkg-config --cflags --libs taglib)"))
-    GTEST_SKIP() << "TagLib's headers are not installed";
+  const std::string path = dir / "taglib.wav";
   testsupport::MakeWav(path, {.SampleRate = 22050, .Channels = 1, .Effects = "synth 0.1 sine 440"});
-  ASSERT_TRUE(RunQuietly(ShellQuote(writer) + " " + ShellQuote(path)));
+  ASSERT_TRUE(RunQuietly(ShellQuote(testsupport::TagLibWriter()) + " " + ShellQuote(path)));
   const Bytes file = testsupport::ReadFileBytes(path);
 
   OpenedFile f = OpenBuffered(path);

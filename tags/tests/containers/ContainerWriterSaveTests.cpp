@@ -27,6 +27,7 @@
 #include "ContainerToolFixtures.h"
 #include "EncodedAudio.h"
 #include "InteropSupport.h"
+#include "RequiredTools.h"
 #include "TestSupport.h"
 #include "core/ByteOrder.h"
 #include "core/TextCodec.h"
@@ -68,12 +69,6 @@ const ContainerKind kKinds[] = {
     {"DSF", ".dsf", "", "mutagen.dsf.DSF", fDSF},
     {"DSDIFF", ".dff", "", "mutagen.dsdiff.DSDIFF", fDSDIFF},
 };
-
-bool HaveTools() {
-  for (const char* tool : {"sox", "ffmpeg", "ffprobe", "lame"})
-    if (!testsupport::HaveTool(tool)) return false;
-  return interop::HaveMutagen();
-}
 
 // Audio that is not all zeros, so that a shifted or cut copy shows.
 Bytes Pattern(std::size_t n) {
@@ -313,7 +308,7 @@ std::string AudioAsReadByTools(const std::string& path, TFamily family) {
 class ContainerSave : public testing::TestWithParam<std::tuple<ContainerKind, TSaveMode>> {};
 
 TEST_P(ContainerSave, TagsAndRetagsKeepingTheContainerWholeAndTheAudioAsItWas) {
-  if (!HaveTools()) GTEST_SKIP() << "sox, ffmpeg, ffprobe, lame or mutagen missing";
+  REQUIRE_TOOLS("sox", "ffmpeg", "ffprobe", "lame", "mutagen");
   const auto& [kind, mode] = GetParam();
   const std::string source = Source(kind);
   ASSERT_FALSE(source.empty());
@@ -427,7 +422,7 @@ int SaveWithFileSizeLimit(TID3v2Tag& tag, const std::string& path, bool buffered
 class ContainerSaveFault : public testing::TestWithParam<std::tuple<ContainerKind, bool>> {};
 
 TEST_P(ContainerSaveFault, AWriteThatFailsPartWayLeavesTheFileAsItWasAndNoTemporaryFile) {
-  if (!HaveTools()) GTEST_SKIP() << "sox, ffmpeg, ffprobe, lame or mutagen missing";
+  REQUIRE_TOOLS("sox", "ffmpeg", "ffprobe", "lame", "mutagen");
   const auto& [kind, buffered] = GetParam();
   const std::string source = Source(kind);
   ASSERT_FALSE(source.empty());
@@ -482,7 +477,7 @@ struct ChunkCase {
 class ContainerSaveChunk : public testing::TestWithParam<ChunkCase> {};
 
 TEST_P(ContainerSaveChunk, ReplacesTheOneTagChunkAndLeavesTheChunkBehindIt) {
-  if (!HaveTools()) GTEST_SKIP() << "sox, ffmpeg, ffprobe, lame or mutagen missing";
+  REQUIRE_TOOLS("sox", "ffmpeg", "ffprobe", "lame", "mutagen");
   const ChunkCase& c = GetParam();
   TempDir dir;
   const std::string path = dir / (std::string("hand") + (c.family == fAIFF ? ".aiff" : ".wav"));
@@ -572,7 +567,7 @@ TEST(ContainerSaveRefusal, SizesThatDisagreeWithTheFileLeaveItAsItWas) {
 }
 
 TEST(ContainerSaveLink, ASymbolicLinkStaysALinkAndItsFileGetsTheTag) {
-  if (!HaveTools()) GTEST_SKIP() << "sox, ffmpeg, ffprobe, lame or mutagen missing";
+  REQUIRE_TOOLS("sox", "ffmpeg", "ffprobe", "lame", "mutagen");
   TempDir dir;
   const std::string real = dir / "real.wav", link = dir / "link.wav";
   fs::copy_file(Source(kKinds[0]), real);

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "RequiredTools.h"
 #include "TestSupport.h"
 #include "core/UnicodeCase.h"
 
@@ -34,13 +35,14 @@ sys.stdout.write(" ".join(out))
 }  // namespace
 
 TEST(UnicodeUpperChar, MatchesPythonsUnicodeDatabaseForTheWholePlane) {
+  // The table holds the mappings of that version; later versions add letters.
+  REQUIRE_TOOLS("Unicode 14.0.0 in python3");
   std::string out;
   ASSERT_EQ(testsupport::RunPython(kSimpleUpperPy, {}, &out), 0);
   std::istringstream in(out);
   std::string version;
   in >> version;
-  // The table holds the mappings of that version; later versions add letters.
-  if (version != "14.0.0") GTEST_SKIP() << "Python's Unicode database is version " << version;
+  ASSERT_EQ(version, "14.0.0");
   std::size_t mismatches = 0;
   for (std::uint32_t cp = 0; cp < 0x10000; ++cp) {
     std::string hex;

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "RequiredTools.h"
 #include "TestSupport.h"
 #include "id3v1/ID3v1Genres.h"
 
@@ -67,7 +68,7 @@ TEST(GenreTable, EveryNameLeadsBackToItsNumber) {
 
 // Number 133 carries the name of the extended list as id3lib (the id3v2 tool) prints it.
 TEST(GenreTable, Number133IsTheExtendedListsName) {
-  ASSERT_TRUE(testsupport::HaveTool("id3v2"));
+  REQUIRE_TOOLS("id3v2");
   std::string listing;
   ASSERT_EQ(testsupport::RunCommand("id3v2 -L", &listing), 0);
   std::istringstream lines(listing);

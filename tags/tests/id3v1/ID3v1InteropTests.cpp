@@ -8,6 +8,7 @@
 
 #include "EncodedAudio.h"
 #include "ID3v1TestSupport.h"
+#include "RequiredTools.h"
 #include "id3v1/ID3v1Tag.h"
 
 using namespace tags;
@@ -51,7 +52,7 @@ std::string FfprobeLine(const std::string& name, const std::string& entries) {
 
 TEST(TagwickInterop, ReadsTheTagOfTheId3v2Tool) {
   TAGWICK_REQUIRE_MP3();
-  ASSERT_TRUE(testsupport::HaveTool("id3v2"));
+  REQUIRE_TOOLS("id3v2");
   TempDir dir;
   const std::string name = CopyMp3(dir);
   ASSERT_EQ(RunCommand("id3v2 -1 -t title -a artist -A album -y 2001 -c comment -T 7 -g 17 " + ShellQuote(name) +
@@ -74,7 +75,7 @@ TEST(TagwickInterop, ReadsTheTagOfTheId3v2Tool) {
 // file when the id3v2 tool appends its ID3v1 tag behind it.
 TEST(TagwickInterop, ReadsALyricsTagInFrontOfTheId3v2ToolsTag) {
   TAGWICK_REQUIRE_MP3();
-  ASSERT_TRUE(testsupport::HaveTool("id3v2"));
+  REQUIRE_TOOLS("id3v2");
   TempDir dir;
   const std::string name = dir / "song.mp3";
   const Bytes lyrics = Lyrics3Tag({{"IND", "100"}, {"LYR", "sung words"}, {"ETT", "A title longer than thirty bytes"}});

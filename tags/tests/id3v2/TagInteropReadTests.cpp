@@ -4,6 +4,7 @@
 
 #include "EncodedAudio.h"
 #include "InteropSupport.h"
+#include "RequiredTools.h"
 #include "TestSupport.h"
 #include "core/TextCodec.h"
 #include "id3v2/ID3v2Tag.h"
@@ -51,7 +52,7 @@ TEST_P(MutagenTags, ReadFrameByFrameAsMutagenReadsThem) {
 INSTANTIATE_TEST_SUITE_P(Versions, MutagenTags, testing::Values(3, 4));
 
 TEST(ToolTags, Id3v2ToolsVersion23TagsRead) {
-  if (!testsupport::HaveTool("id3v2")) GTEST_SKIP() << "id3v2 is not installed";
+  REQUIRE_TOOLS("id3v2", "sox", "lame", "mutagen");
   TempDir dir;
   const std::string path = MakeMp3(dir);
   ASSERT_EQ(testsupport::RunCommand("id3v2 -2 -a 'The Artist' -t 'A Title' -A 'An Album' -c 'comment text' -y 2001 -T 3/9 "
@@ -61,7 +62,7 @@ TEST(ToolTags, Id3v2ToolsVersion23TagsRead) {
 }
 
 TEST(ToolTags, EyeD3TagsRead) {
-  if (!testsupport::HaveTool("eyeD3")) GTEST_SKIP() << "eyeD3 is not installed";
+  REQUIRE_TOOLS("eyeD3", "sox", "lame", "mutagen");
   for (const char* version : {"--to-v2.4", "--to-v2.3"}) {
     TempDir dir;
     const std::string path = MakeMp3(dir);
@@ -76,8 +77,8 @@ TEST(ToolTags, EyeD3TagsRead) {
 }
 
 TEST(ToolTags, TagLibTagsRead) {
+  REQUIRE_TOOLS("taglib_writer", "sox", "lame", "mutagen");
   const std::string writer = testsupport::TagLibWriter();
-  if (writer.empty()) GTEST_SKIP() << "TagLib was not installed at build time";
   for (const char* version : {"3", "4"}) {
     TempDir dir;
     const std::string path = MakeMp3(dir);

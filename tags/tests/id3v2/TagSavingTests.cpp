@@ -14,6 +14,7 @@
 
 #include "EncodedAudio.h"
 #include "InteropSupport.h"
+#include "RequiredTools.h"
 #include "TagBuilder.h"
 #include "TestSupport.h"
 #include "core/TextCodec.h"
@@ -346,6 +347,7 @@ TEST(SaveToStream, RewritesAndWritesInPlace) {
 class WrittenHere : public testing::TestWithParam<int> {};
 
 TEST_P(WrittenHere, ReadsBackInMutagenAndEyeD3FrameByFrame) {
+  REQUIRE_TOOLS("mutagen", "eyeD3", "ffprobe");
   TempDir dir;
   const std::string path = dir / "written.mp3";
   WriteFileBytes(path, Audio());
@@ -382,63 +384,68 @@ TEST_P(WrittenHere, ReadsBackInMutagenAndEyeD3FrameByFrame) {
   std::string padding;
   interop::RunFramesScript({"padding", path}, &padding);
   EXPECT_EQ(padding, "4096\n");
-  if (testsupport::HaveTool("eyeD3")) {
-    std::string out;
-    testsupport::RunCommand("eyeD3 --no-color " + ShellQuote(path) + " 2>&1", &out);
-    EXPECT_NE(out.find("ID3 v2." + std::to_string(GetParam())), std::string::npos) << out;
-    EXPECT_NE(out.find("title: Title \xc3\xa9\xf0\x9f\x8e\xb5"), std::string::npos) << out;
-    EXPECT_NE(out.find("album: Album \xc3\xbc"), std::string::npos) << out;
-    EXPECT_NE(out.find("artist: Artist"), std::string::npos) << out;
-    EXPECT_NE(out.find("a comment \xc3\xa9"), std::string::npos) << out;
-    EXPECT_NE(out.find("FRONT_COVER"), std::string::npos) << out;
-  }
-  if (testsupport::HaveTool("ffprobe")) {
-    std::string before, after;
-    const std::string probe = "ffprobe -v error -show_entries format=duration -of csv=p=0 ";
-    const std::string plain = dir / "plain.mp3";
-    WriteFileBytes(plain, Audio());
-    testsupport::RunCommand(probe + ShellQuote(plain), &before);
-    testsupport::RunCommand(probe + ShellQuote(path), &after);
-    EXPECT_EQ(after, before);
-  }
+  std::string out;
+  testsupport::RunCommand("eyeD3 --no-color " + ShellQuote(path) + " 2>&1", &out);
+  EXPECT_NE(out.find("ID3 v2." + std::to_string(GetParam())), std::string::npos) << out;
+  EXPECT_NE(out.find("title: Title \xc3\xa9\xf0\x9f\x8e\xb5"), std::string::npos) << out;
+  EXPECT_NE(out.find("album: Album \xc3\xbc"), std::string::npos) << out;
+  EXPECT_NE(out.find("artist: Artist"), std::string::npos) << out;
+  EXPECT_NE(out.find("a comment \xc3\xa9"), std::string::npos) << out;
+  EXPECT_NE(out.find("FRONT_COVER"), std::string::npos) << out;
+
+  std::string before, after;
+  const std::string probe = "ffprobe -v error -show_entries format=duration -of csv=p=0 ";
+  const std::string plain = dir / "plain.mp3";
+  WriteFileBytes(plain, Audio());
+  ASSERT_EQ(testsupport::RunCommand(probe + ShellQuote(plain), &before), 0);
+  ASSERT_EQ(testsupport::RunCommand(probe + ShellQuote(path), &after), 0);
+  EXPECT_EQ(after, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, WrittenHere, testing::Values(3, 4));
 
-TEST(ToolTagsSavedUnchanged, ReadBackTheSameInTheirTools) {
-  // Each tool writes a tag; loaded and saved here unchanged, the tag reads the
-  // same in that tool (its own listing) and in mutagen.
-  struct Tool {
-    const char* name;
-    std::string write;
-    std::string read;  // prints the tag; the first line of eyeD3's names the file and its size
-  };
-  const std::vector<Tool> tools = {
-      {"python3", interop::FramesScriptCommand({"sample"}) + " %s 3", interop::FramesScriptCommand({"values"}) + " %s"},
-      {"python3", interop::FramesScriptCommand({"sample"}) + " %s 4", interop::FramesScriptCommand({"values"}) + " %s"},
-      {"id3v2", "id3v2 -a Artist -t Title -A Album -c comment -y 2001 -T 3 %s", "id3v2 -l %s"},
-      {"eyeD3", "eyeD3 -Q --no-color -a Artist -t Title -A Album -c comment %s",
-       "eyeD3 --no-color %s 2>&1 | tail -n +2"},
-  };
+// A tool writes a tag; loaded and saved here unchanged, the tag reads the
+// same in that tool (its own listing) and in mutagen.
+struct ToolTagCase {
+  const char* name;
+  const char* tool;
+  std::string write;  // %s stands for the file
+  std::string read;   // prints the tag; the first line of eyeD3's names the file and its size
+};
+
+class ToolTagsSavedUnchanged : public testing::TestWithParam<ToolTagCase> {};
+
+TEST_P(ToolTagsSavedUnchanged, ReadBackTheSameInTheirTool) {
+  const ToolTagCase& c = GetParam();
+  REQUIRE_TOOLS(c.tool, "mutagen");
   auto run = [](std::string command, const std::string& path) {
     command.replace(command.find("%s"), 2, ShellQuote(path));
     std::string out;
     EXPECT_EQ(testsupport::RunCommand(command, &out), 0) << command;
     return out;
   };
-  for (const Tool& tool : tools) {
-    if (!testsupport::HaveTool(tool.name)) continue;
-    TempDir dir;
-    const std::string path = dir / "tool.mp3";
-    WriteFileBytes(path, Audio());
-    run(tool.write + " >/dev/null 2>&1", path);
-    const std::string before = Dump(path), listedBefore = run(tool.read, path);
-    TID3v2Tag tag;
-    ASSERT_EQ(tag.LoadFromFile(U(path), true), id3v2rSuccess);
-    const Bytes behindTag = Tail(ReadFileBytes(path), tag.Size);  // id3v2 adds an ID3v1 tag too
-    ASSERT_EQ(tag.SaveToFile(U(path), true), id3v2rSuccess) << tool.write;
-    EXPECT_EQ(Dump(path), before) << tool.write;
-    EXPECT_EQ(run(tool.read, path), listedBefore) << tool.write;
-    EXPECT_EQ(Tail(ReadFileBytes(path), tag.CalculateTagSize(tag.PaddingSize)), behindTag) << tool.write;
-  }
+  TempDir dir;
+  const std::string path = dir / "tool.mp3";
+  WriteFileBytes(path, Audio());
+  run(c.write + " >/dev/null 2>&1", path);
+  const std::string before = Dump(path), listedBefore = run(c.read, path);
+  TID3v2Tag tag;
+  ASSERT_EQ(tag.LoadFromFile(U(path), true), id3v2rSuccess);
+  const Bytes behindTag = Tail(ReadFileBytes(path), tag.Size);  // id3v2 adds an ID3v1 tag too
+  ASSERT_EQ(tag.SaveToFile(U(path), true), id3v2rSuccess);
+  EXPECT_EQ(Dump(path), before);
+  EXPECT_EQ(run(c.read, path), listedBefore);
+  EXPECT_EQ(Tail(ReadFileBytes(path), tag.CalculateTagSize(tag.PaddingSize)), behindTag);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, ToolTagsSavedUnchanged,
+    testing::Values(
+        ToolTagCase{"MutagenV23", "mutagen", interop::FramesScriptCommand({"sample"}) + " %s 3",
+                    interop::FramesScriptCommand({"values"}) + " %s"},
+        ToolTagCase{"MutagenV24", "mutagen", interop::FramesScriptCommand({"sample"}) + " %s 4",
+                    interop::FramesScriptCommand({"values"}) + " %s"},
+        ToolTagCase{"Id3v2", "id3v2", "id3v2 -a Artist -t Title -A Album -c comment -y 2001 -T 3 %s", "id3v2 -l %s"},
+        ToolTagCase{"EyeD3", "eyeD3", "eyeD3 -Q --no-color -a Artist -t Title -A Album -c comment %s",
+                    "eyeD3 --no-color %s 2>&1 | tail -n +2"}),
+    [](const testing::TestParamInfo<ToolTagCase>& p) { return std::string(p.param.name); });

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "InteropSupport.h"
+#include "RequiredTools.h"
 #include "TestSupport.h"
 #include "core/TextCodec.h"
 #include "id3v2/FrameID.h"
@@ -138,8 +139,8 @@ class CommentsInterop : public testing::Test {
  protected:
   static void SetUpTestSuite() { audio_ = interop::LameTone(0.3); }
   void SetUp() override {
-    if (!interop::HaveMutagen()) GTEST_SKIP() << "mutagen is not installed";
-    if (!audio_) GTEST_SKIP() << "sox or lame is missing";
+    REQUIRE_TOOLS("mutagen", "sox", "lame");
+    ASSERT_NE(audio_, nullptr) << "sox or lame failed";
   }
 
   // A fresh copy of the tag-less MPEG file.
@@ -299,7 +300,7 @@ TEST_P(FramesWrittenHere, ReadInMutagenAsTheyWereSet) {
 }
 
 TEST_P(FramesWrittenHere, ReadInFfprobeWithoutComplaint) {
-  if (!testsupport::HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is missing";
+  REQUIRE_TOOLS("ffprobe");
   const std::string path = WriteTag();
   const std::u16string text = Text();
   std::string out;

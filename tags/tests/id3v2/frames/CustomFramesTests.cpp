@@ -10,6 +10,7 @@
 #include <locale>
 
 #include "FrameTestSupport.h"
+#include "RequiredTools.h"
 #include "TagBuilder.h"
 #include "TestSupport.h"
 #include "core/DateTime.h"
@@ -130,11 +131,12 @@ namespace {
 // strtod under a German locale reads 128.5 as 128; neither the C nor the C++
 // global locale may change what a tag says.
 TEST(SEBR, ReadsTheSameUnderALocaleWithADecimalComma) {
-  if (!testsupport::HaveTool("localedef")) GTEST_SKIP() << "localedef is not installed";
+  REQUIRE_TOOLS("localedef", "de_DE locale source");
   testsupport::TempDir dir;
-  if (testsupport::RunCommand("localedef -i de_DE -f UTF-8 " + testsupport::ShellQuote(dir / "de_DE.UTF-8") +
-                              " >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "the de_DE locale cannot be built here";
+  ASSERT_EQ(testsupport::RunCommand("localedef -i de_DE -f UTF-8 " + testsupport::ShellQuote(dir / "de_DE.UTF-8") +
+                                    " >/dev/null 2>&1"),
+            0)
+      << "localedef cannot build the de_DE locale";
   EXPECT_EXIT(ReadUnderGermanLocale(dir.path().string()), testing::ExitedWithCode(0), "");
 }
 

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "InteropSupport.h"
+#include "RequiredTools.h"
 #include "TestSupport.h"
 #include "core/DateTime.h"
 #include "core/TextCodec.h"
@@ -151,8 +152,8 @@ class MutagenFixture : public testing::Test {
  protected:
   static void SetUpTestSuite() { audio_ = interop::LameTone(0.2); }
   void SetUp() override {
-    if (!interop::HaveMutagen()) GTEST_SKIP() << "mutagen is not installed";
-    if (!audio_) GTEST_SKIP() << "sox and lame are needed for the audio";
+    REQUIRE_TOOLS("mutagen", "sox", "lame");
+    ASSERT_NE(audio_, nullptr) << "sox or lame failed";
   }
 
   static bool SaveWithAudio(TID3v2Tag& tag, const std::string& path) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "InteropSupport.h"
+#include "RequiredTools.h"
 #include "TestSupport.h"
 #include "core/FileStream.h"
 #include "core/MemoryStream.h"
@@ -125,7 +126,7 @@ class MutagenFixture : public testing::Test {
  protected:
   static void SetUpTestSuite() { audio_ = interop::LameTone(0.3); }
   void SetUp() override {
-    if (!interop::HaveMutagen()) GTEST_SKIP() << "mutagen is not installed";
+    REQUIRE_TOOLS("mutagen");
   }
 
   // The tag's bytes, then the MPEG frames.
@@ -207,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(VersionsAndEncodings, MutagenWrittenPictures, testing::
 class PicturesWrittenHere : public MutagenFixture, public testing::WithParamInterface<WriteCase> {};
 
 TEST_P(PicturesWrittenHere, ReadInMutagenAsTheyWereSet) {
-  if (!audio_) GTEST_SKIP() << "sox or lame is missing";
+  REQUIRE_TOOLS("sox", "lame");
+  ASSERT_NE(audio_, nullptr) << "sox or lame failed";
   const std::u16string description =
       GetParam().encoding == teANSI ? u"Caf\u00e9" : u"Caf\u00e9 \u20ac \U0001F3B5";
   TID3v2Tag tag;
@@ -244,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(VersionsAndEncodings, PicturesWrittenHere, testing::Val
                          interop::WriteCaseName);
 
 TEST_F(MutagenFixture, RewrittenPicturesKeepTheirDataInMutagen) {
-  if (!audio_) GTEST_SKIP() << "sox or lame is missing";
+  REQUIRE_TOOLS("sox", "lame");
+  ASSERT_NE(audio_, nullptr) << "sox or lame failed";
   const std::string source = dir_ / "m.id3";
   std::string out;
   ASSERT_EQ(testsupport::RunPython(std::string(kPicturePy) + kWritePy, {source, "4", "3"}, &out), 0) << out;
