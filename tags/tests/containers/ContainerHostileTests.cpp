@@ -4,7 +4,7 @@
 // on each file, from memory and through a buffered file stream: each returns
 // its "nothing" result with finite numbers, and the bytes allocated during
 // the calls stay within the file's size plus a small constant. A save into
-// each either succeeds whole or leaves the bytes as they were.
+// each container either succeeds whole or leaves the bytes as they were.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -183,7 +183,7 @@ void CheckOutcome(const HostileCase& c, const Outcome& o) {
   EXPECT_GE(o.sampleCount, 0);
 }
 
-TEST_P(HostileContainer, FromMemoryGivesNothingQuicklyWithinBoundedMemory) {
+TEST_P(HostileContainer, FromMemoryGivesNothingWithinBoundedMemory) {
   const HostileCase& c = GetParam();
   tags::TMemoryStream s = Stream(c.file);
   gAllocated = 0;
@@ -211,15 +211,12 @@ TEST_P(HostileContainer, ThroughABufferedFileGivesTheSame) {
             fromMemory.wavTag | fromMemory.rf64Tag | fromMemory.aiffTag | fromMemory.dsfTag | fromMemory.dsdiffTag);
 }
 
-bool IsContainer(const Bytes& file) {
-  if (file.size() < 4) return false;
-  const std::string signature(file.begin(), file.begin() + 4);
-  return signature == "RIFF" || signature == "RF64" || signature == "FORM" || signature == "DSD " || signature == "FRM8";
-}
+// The save goes through the container's writer, so it takes the containers
+// alone (not the files that only look like one).
+class HostileContainerSave : public testing::TestWithParam<HostileCase> {};
 
-TEST_P(HostileContainer, SavingIntoItSucceedsWholeOrLeavesItAsItWas) {
+TEST_P(HostileContainerSave, SucceedsWholeOrLeavesTheFileAsItWas) {
   const HostileCase& c = GetParam();
-  if (!IsContainer(c.file)) GTEST_SKIP() << "not a container";
   tags::TMemoryStream s = Stream(c.file);
   TID3v2Tag tag;
   tag.SetText(u"TIT2", u"Hostile", tags::teUTF8);
@@ -233,71 +230,78 @@ TEST_P(HostileContainer, SavingIntoItSucceedsWholeOrLeavesItAsItWas) {
   EXPECT_EQ(back.GetText(u"TIT2"), u"Hostile");
 }
 
+std::string CaseName(const testing::TestParamInfo<HostileCase>& p) { return p.param.name; }
+
 // Offsets in WAV(): fmt chunk at 12 (size field 16), data at 36 (size 40),
 // id3 at 444 (size 448). In RF64(): ds64 size 16, data size 28, sample count
 // 36; fmt at 48, data at 72 (size 76).
-INSTANTIATE_TEST_SUITE_P(
-    Files, HostileContainer,
-    testing::Values(
-        HostileCase{"WAVIntact", WAV(), 64, true},
-        HostileCase{"WAVRIFFSizeAllOnes", Patched(WAV(), 4, kAllOnes32, 4, false), 64, true},
-        HostileCase{"WAVFmtSizeAllOnes", Patched(WAV(), 16, kAllOnes32, 4, false), 0, false},
-        HostileCase{"WAVDataSizeAllOnes", Patched(WAV(), 40, kAllOnes32, 4, false), 0, false},
-        HostileCase{"WAVTagChunkSizeAllOnes", Patched(WAV(), 448, kAllOnes32, 4, false), kAllOnes32, false},
-        HostileCase{"WAVCutInsideTheTagChunkHeader", Cut(WAV(), 448), 0, false},
-        HostileCase{"WAVCutInsideFmt", Cut(WAV(), 30), 0, false},
-        HostileCase{"WAVOnlySignature", Bytes{'R', 'I', 'F', 'F'}, 0, false},
-        HostileCase{"WAVZeroBlockAlignAndRate", Patched(Patched(WAV(), 24, 0, 4, false), 32, 0, 2, false), 64, true},
-        HostileCase{"WAVManyEmptyChunks", RiffFile(ManyEmptyChunks("JUNK", 100000, false)), 0, true},
-        HostileCase{"WAVMegabyteOfZeros", RiffFile(Bytes(1 << 20, 0)), 0, true},
-        HostileCase{"RF64Intact", RF64(), 64, true},
-        HostileCase{"RF64Ds64SizeAllOnes", Patched(RF64(), 16, kAllOnes32, 4, false), 0, false},
-        HostileCase{"RF64Ds64SizeZero", Patched(RF64(), 16, 0, 4, false), 0, false},
-        HostileCase{"RF64Ds64Size27", Patched(RF64(), 16, 27, 4, false), 0, false},
-        HostileCase{"RF64DataSizeAllOnes", Patched(RF64(), 28, kAllOnes64, 8, false), 0, false},
-        // A data size of 0: the walk reads the audio as empty chunks and still
-        // reaches the tag chunk behind it.
-        HostileCase{"RF64DataSizeZero", Patched(RF64(), 28, 0, 8, false), 64, true},
-        HostileCase{"RF64SampleCountAllOnes", Patched(RF64(), 36, kAllOnes64, 8, false), 64, true},
-        HostileCase{"RF64CutInsideDs64", Cut(RF64(), 30), 0, false},
-        HostileCase{"AIFFIntact", AIFF(), 64, true},
-        HostileCase{"AIFFFormSizeAllOnes", Patched(AIFF(), 4, kAllOnes32, 4, true), 64, true},
-        HostileCase{"AIFFCommSizeAllOnes", Patched(AIFF(), 16, kAllOnes32, 4, true), 0, false},
-        HostileCase{"AIFFSoundSizeAllOnes", Patched(AIFF(), 42, kAllOnes32, 4, true), 0, false},
-        HostileCase{"AIFFCutInsideComm", Cut(AIFF(), 25), 0, false},
-        HostileCase{"AIFFManyEmptyChunks", FormFile(ManyEmptyChunks("JUNK", 100000, false)), 0, true},
-        HostileCase{"DSFIntact", DSF(), 64, true},
-        HostileCase{"DSFDSDChunkSizeZero", Patched(DSF(), 4, 0, 8, false), 64, true},
-        HostileCase{"DSFDSDChunkSizeAllOnes", Patched(DSF(), 4, kAllOnes64, 8, false), 64, true},
-        HostileCase{"DSFTotalSizeAllOnes", Patched(DSF(), 12, kAllOnes64, 8, false), 64, false},
-        HostileCase{"DSFPointerAllOnes", Patched(DSF(), 20, kAllOnes64, 8, false), 0, true},
-        HostileCase{"DSFPointerHalfway", Patched(DSF(), 20, 1ull << 63, 8, false), 0, true},
-        // Channels, bits and samples all ones at 1 Hz: products far beyond 64 bits.
-        HostileCase{"DSFHugeCounts",
-                    Patched(Patched(Patched(Patched(DSF(), 52, kAllOnes32, 4, false), 56, 1, 4, false), 60, kAllOnes32, 4,
-                                    false),
-                            64, kAllOnes64, 8, false),
-                    64, true},
-        HostileCase{"DSFCutInsideFmt", Cut(DSF(), 50), 0, false},
-        HostileCase{"DSDIFFIntact", DSDIFF(), 64, true},
-        HostileCase{"DSDIFFFormSizeAllOnes", Patched(DSDIFF(), 4, kAllOnes64, 8, true), 64, false},
-        HostileCase{"DSDIFFFverSizeAllOnes", Patched(DSDIFF(), kFverSizeField, kAllOnes64, 8, true), 0, true},
-        HostileCase{"DSDIFFPropSizeAllOnes", Patched(DSDIFF(), kPropSizeField, kAllOnes64, 8, true), 0, true},
-        HostileCase{"DSDIFFPropSizeHuge", Patched(DSDIFF(), kPropSizeField, 1ull << 62, 8, true), 0, true},
-        HostileCase{"DSDIFFFsSizeAllOnes", Patched(DSDIFF(), kFsSizeField, kAllOnes64, 8, true), 64, true},
-        HostileCase{"DSDIFFCutInsideProp", Cut(DSDIFF(), 60), 0, false},
-        HostileCase{"DSDIFFManyEmptyChunks", FormDSD(ManyEmptyChunks("XXXX", 100000, true)), 0, true},
-        // A sound chunk whose header ends the file and whose size is all but all ones.
-        HostileCase{"DSDIFFMonoSoundSizeAllOnes",
-                    FormDSD(Concat({ChunkBE64("PROP", SoundProperties(1, 1)),
-                                    ByteWriter().Text("DSD ").BE64(kAllOnes64 - 1).bytes()})),
-                    0, true},
-        HostileCase{"DSDIFFBehindHugeID3v2",
-                    Concat({ByteWriter().Text("ID3").U8(3).U8(0).U8(0).U8(0x7F).U8(0x7F).U8(0x7F).U8(0x7F).bytes(),
-                            DSDIFF()}),
-                    0, false},
-        HostileCase{"Empty", Bytes{}, 0, false}),
-    [](const testing::TestParamInfo<HostileCase>& p) { return std::string(p.param.name); });
+const std::vector<HostileCase> kContainers = {
+    HostileCase{"WAVIntact", WAV(), 64, true},
+    HostileCase{"WAVRIFFSizeAllOnes", Patched(WAV(), 4, kAllOnes32, 4, false), 64, true},
+    HostileCase{"WAVFmtSizeAllOnes", Patched(WAV(), 16, kAllOnes32, 4, false), 0, false},
+    HostileCase{"WAVDataSizeAllOnes", Patched(WAV(), 40, kAllOnes32, 4, false), 0, false},
+    HostileCase{"WAVTagChunkSizeAllOnes", Patched(WAV(), 448, kAllOnes32, 4, false), kAllOnes32, false},
+    HostileCase{"WAVCutInsideTheTagChunkHeader", Cut(WAV(), 448), 0, false},
+    HostileCase{"WAVCutInsideFmt", Cut(WAV(), 30), 0, false},
+    HostileCase{"WAVOnlySignature", Bytes{'R', 'I', 'F', 'F'}, 0, false},
+    HostileCase{"WAVZeroBlockAlignAndRate", Patched(Patched(WAV(), 24, 0, 4, false), 32, 0, 2, false), 64, true},
+    HostileCase{"WAVManyEmptyChunks", RiffFile(ManyEmptyChunks("JUNK", 100000, false)), 0, true},
+    HostileCase{"WAVMegabyteOfZeros", RiffFile(Bytes(1 << 20, 0)), 0, true},
+    HostileCase{"RF64Intact", RF64(), 64, true},
+    HostileCase{"RF64Ds64SizeAllOnes", Patched(RF64(), 16, kAllOnes32, 4, false), 0, false},
+    HostileCase{"RF64Ds64SizeZero", Patched(RF64(), 16, 0, 4, false), 0, false},
+    HostileCase{"RF64Ds64Size27", Patched(RF64(), 16, 27, 4, false), 0, false},
+    HostileCase{"RF64DataSizeAllOnes", Patched(RF64(), 28, kAllOnes64, 8, false), 0, false},
+    // A data size of 0: the walk reads the audio as empty chunks and still
+    // reaches the tag chunk behind it.
+    HostileCase{"RF64DataSizeZero", Patched(RF64(), 28, 0, 8, false), 64, true},
+    HostileCase{"RF64SampleCountAllOnes", Patched(RF64(), 36, kAllOnes64, 8, false), 64, true},
+    HostileCase{"RF64CutInsideDs64", Cut(RF64(), 30), 0, false},
+    HostileCase{"AIFFIntact", AIFF(), 64, true},
+    HostileCase{"AIFFFormSizeAllOnes", Patched(AIFF(), 4, kAllOnes32, 4, true), 64, true},
+    HostileCase{"AIFFCommSizeAllOnes", Patched(AIFF(), 16, kAllOnes32, 4, true), 0, false},
+    HostileCase{"AIFFSoundSizeAllOnes", Patched(AIFF(), 42, kAllOnes32, 4, true), 0, false},
+    HostileCase{"AIFFCutInsideComm", Cut(AIFF(), 25), 0, false},
+    HostileCase{"AIFFManyEmptyChunks", FormFile(ManyEmptyChunks("JUNK", 100000, false)), 0, true},
+    HostileCase{"DSFIntact", DSF(), 64, true},
+    HostileCase{"DSFDSDChunkSizeZero", Patched(DSF(), 4, 0, 8, false), 64, true},
+    HostileCase{"DSFDSDChunkSizeAllOnes", Patched(DSF(), 4, kAllOnes64, 8, false), 64, true},
+    HostileCase{"DSFTotalSizeAllOnes", Patched(DSF(), 12, kAllOnes64, 8, false), 64, false},
+    HostileCase{"DSFPointerAllOnes", Patched(DSF(), 20, kAllOnes64, 8, false), 0, true},
+    HostileCase{"DSFPointerHalfway", Patched(DSF(), 20, 1ull << 63, 8, false), 0, true},
+    // Channels, bits and samples all ones at 1 Hz: products far beyond 64 bits.
+    HostileCase{"DSFHugeCounts",
+                Patched(Patched(Patched(Patched(DSF(), 52, kAllOnes32, 4, false), 56, 1, 4, false), 60, kAllOnes32, 4,
+                                false),
+                        64, kAllOnes64, 8, false),
+                64, true},
+    HostileCase{"DSFCutInsideFmt", Cut(DSF(), 50), 0, false},
+    HostileCase{"DSDIFFIntact", DSDIFF(), 64, true},
+    HostileCase{"DSDIFFFormSizeAllOnes", Patched(DSDIFF(), 4, kAllOnes64, 8, true), 64, false},
+    HostileCase{"DSDIFFFverSizeAllOnes", Patched(DSDIFF(), kFverSizeField, kAllOnes64, 8, true), 0, true},
+    HostileCase{"DSDIFFPropSizeAllOnes", Patched(DSDIFF(), kPropSizeField, kAllOnes64, 8, true), 0, true},
+    HostileCase{"DSDIFFPropSizeHuge", Patched(DSDIFF(), kPropSizeField, 1ull << 62, 8, true), 0, true},
+    HostileCase{"DSDIFFFsSizeAllOnes", Patched(DSDIFF(), kFsSizeField, kAllOnes64, 8, true), 64, true},
+    HostileCase{"DSDIFFCutInsideProp", Cut(DSDIFF(), 60), 0, false},
+    HostileCase{"DSDIFFManyEmptyChunks", FormDSD(ManyEmptyChunks("XXXX", 100000, true)), 0, true},
+    // A sound chunk whose header ends the file and whose size is all but all ones.
+    HostileCase{"DSDIFFMonoSoundSizeAllOnes",
+                FormDSD(Concat({ChunkBE64("PROP", SoundProperties(1, 1)),
+                                ByteWriter().Text("DSD ").BE64(kAllOnes64 - 1).bytes()})),
+                0, true},
+};
+
+// Files that start like no container: the tests and finders find nothing in them.
+const std::vector<HostileCase> kNotContainers = {
+    HostileCase{"DSDIFFBehindHugeID3v2",
+                Concat({ByteWriter().Text("ID3").U8(3).U8(0).U8(0).U8(0x7F).U8(0x7F).U8(0x7F).U8(0x7F).bytes(), DSDIFF()}),
+                0, false},
+    HostileCase{"Empty", Bytes{}, 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileContainer, testing::ValuesIn(kContainers), CaseName);
+INSTANTIATE_TEST_SUITE_P(NotContainers, HostileContainer, testing::ValuesIn(kNotContainers), CaseName);
+INSTANTIATE_TEST_SUITE_P(Files, HostileContainerSave, testing::ValuesIn(kContainers), CaseName);
 
 TEST(HostileContainer, DSDIFFMonoSoundOfAllOnesSizeSaturatesInsteadOfWrapping) {
   tags::TMemoryStream s = Stream(FormDSD(
