@@ -222,22 +222,50 @@ TEST(LoadFromStream, NestedChaptersAreParsedOneLevelDeep) {
       << "the second level stays raw bytes";
 }
 
-TEST(LoadFromStream, HostileHeadersEndQuicklyWithACode) {
-  const std::vector<Bytes> hostile = {
-      B("ID3"),
-      {'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F},             // 256 MiB claimed, nothing there
-      {'I', 'D', '3', 4, 0, 0x40, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 1, 0x70},  // huge extended header
-      {'I', 'D', '3', 3, 0, 0x40, 0, 0, 0, 20, 0xFF, 0xFF, 0xFF, 0xFF},  // 4 GiB extended header
-      {'I', 'D', '3', 3, 0, 0x80, 0, 0, 0, 30, 'T', 'I', 'T', '2', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0},
-      WithHeader(3, 0, Bytes(500, 0xFF)),
-  };
-  for (const Bytes& bytes : hostile) {
-    TID3v2Tag tag;
-    const int result = LoadBytes(tag, bytes);
-    EXPECT_TRUE(result == id3v2rSuccess || result == id3v2rNoTagFound || result == id3v2rUnsupportedVersion) << result;
-    EXPECT_LE(tag.FrameCount(), 1);
-  }
+struct HostileHeaderCase {
+  const char* name;
+  Bytes bytes;
+  int result;
+  std::int64_t frames;  // each of them empty
+  std::int64_t size;    // the tag's Size: its header's size field + 10
+  bool error;
+};
+
+class HostileHeader : public testing::TestWithParam<HostileHeaderCase> {};
+
+TEST_P(HostileHeader, GivesItsCodeAndNoFrameBeyondTheBytesThere) {
+  const HostileHeaderCase& c = GetParam();
+  TID3v2Tag tag;
+  EXPECT_EQ(LoadBytes(tag, c.bytes), c.result);
+  ASSERT_EQ(tag.FrameCount(), c.frames);
+  for (const auto& frame : tag.Frames) EXPECT_EQ(frame->Stream.Size(), 0);
+  EXPECT_EQ(tag.Size, c.size);
+  EXPECT_EQ(tag.Error(), c.error);
 }
+
+// 0x7F7F7F7F read syncsafe is 2^28 - 1: a tag of 268,435,465 bytes.
+INSTANTIATE_TEST_SUITE_P(
+    LoadFromStream, HostileHeader,
+    testing::Values(
+        // The version byte is missing: it reads as 0, which no version is.
+        HostileHeaderCase{"OnlyTheSignature", B("ID3"), id3v2rUnsupportedVersion, 0, 0, false},
+        // Nothing follows the header: the first frame ID reads as zeros and ends the list.
+        HostileHeaderCase{"SizeOf256MiBWithNothingThere", {'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F},
+                          id3v2rSuccess, 0, 268435465, false},
+        // An extended header of 2^28 - 1 bytes, all three of its flags set, cut short after them.
+        HostileHeaderCase{"HugeExtendedHeaderInVersion24",
+                          {'I', 'D', '3', 4, 0, 0x40, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 1, 0x70},
+                          id3v2rSuccess, 0, 268435465, false},
+        // An extended header of 4 GiB in a tag of 20 bytes.
+        HostileHeaderCase{"ExtendedHeaderOf4GiBInVersion23",
+                          {'I', 'D', '3', 3, 0, 0x40, 0, 0, 0, 20, 0xFF, 0xFF, 0xFF, 0xFF}, id3v2rSuccess, 0, 30, false},
+        // A frame of 4 GiB in a tag of 30 bytes: the frame stays in the list, empty, and marks the error.
+        HostileHeaderCase{"FrameLargerThanTheTag",
+                          {'I', 'D', '3', 3, 0, 0x80, 0, 0, 0, 30, 'T', 'I', 'T', '2', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0},
+                          id3v2rSuccess, 1, 40, true},
+        // FF FF FF FF is no frame ID: padding begins at once.
+        HostileHeaderCase{"BodyOfFFBytes", WithHeader(3, 0, Bytes(500, 0xFF)), id3v2rSuccess, 0, 510, false}),
+    [](const testing::TestParamInfo<HostileHeaderCase>& p) { return std::string(p.param.name); });
 
 TEST(LoadFromMemory, ReadsNoFurtherThanTheLengthGiven) {
   const Bytes image = tagbuilder::Tag(3, {{"TIT2", Latin1Text("memory")}});
