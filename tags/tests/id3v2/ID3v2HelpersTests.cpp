@@ -44,15 +44,30 @@ TEST(Syncsafe, DecodesAndEncodesSevenBitsPerByte) {
   EXPECT_EQ(Bytes(out, out + 4), Bytes(bytes, bytes + 4));
 }
 
-TEST(Syncsafe, RoundTripsEveryValueUpToTwentyEightBits) {
-  for (std::uint32_t v : {0u, 1u, 127u, 128u, 16383u, 16384u, 0x0FFFFFFEu, 0x0FFFFFFFu}) {
+// Every value below 2^16, and beyond it every value whose four groups of
+// seven bits each hold one of the edges 0, 1, 63, 64, 126 and 127 (6^4 =
+// 1,296 values up to 2^28 - 1): each is written as its groups, high group
+// first, with the top bit of every byte clear, and reads back as itself.
+TEST(Syncsafe, RoundTripsEverySixteenBitValueAndEveryEdgeOfTheSevenBitGroups) {
+  std::vector<std::uint32_t> values;
+  for (std::uint32_t v = 0; v < 0x10000; ++v) values.push_back(v);
+  const std::uint32_t edges[] = {0, 1, 63, 64, 126, 127};
+  for (std::uint32_t g3 : edges)
+    for (std::uint32_t g2 : edges)
+      for (std::uint32_t g1 : edges)
+        for (std::uint32_t g0 : edges) values.push_back(g3 << 21 | g2 << 14 | g1 << 7 | g0);
+  std::size_t mismatches = 0;
+  for (const std::uint32_t v : values) {
     std::uint8_t b[4];
     EncodeSyncsafe(v, b, 4);
-    for (std::uint8_t x : b) EXPECT_EQ(x & 0x80, 0) << v;
-    std::uint32_t back;
+    std::uint32_t back = ~v;
     DecodeSyncsafe(b, 4, back);
-    EXPECT_EQ(back, v);
+    const Bytes groups = {std::uint8_t(v >> 21 & 0x7F), std::uint8_t(v >> 14 & 0x7F), std::uint8_t(v >> 7 & 0x7F),
+                          std::uint8_t(v & 0x7F)};
+    if ((Bytes(b, b + 4) != groups || back != v) && ++mismatches <= 10)
+      ADD_FAILURE() << v << " read back as " << back;
   }
+  EXPECT_EQ(mismatches, 0u);
   std::uint8_t b[4];
   EncodeSyncsafe(0x10000000u, b, 4);  // 2^28 does not fit: only its low 28 bits remain
   std::uint32_t back;
