@@ -1,11 +1,13 @@
 // Builds ID3v2 tag images byte by byte, for tests that need layouts no tool
-// writes (version 2.2, unsynchronised tags, crafted sizes).
+// writes (version 2.2, unsynchronised tags, crafted sizes): frames, and tags
+// of frames behind the header of TagBytes.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "TagBytes.h"
 #include "TestSupport.h"
 
 namespace tagbuilder {
@@ -16,9 +18,7 @@ inline Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 using testsupport::Append;
 
-inline Bytes Syncsafe(std::uint32_t v) {
-  return {std::uint8_t(v >> 21 & 0x7F), std::uint8_t(v >> 14 & 0x7F), std::uint8_t(v >> 7 & 0x7F), std::uint8_t(v & 0x7F)};
-}
+using tagbytes::Syncsafe;
 
 inline Bytes BE32(std::uint32_t v) { return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)}; }
 
@@ -49,10 +49,18 @@ inline Bytes Tag(int version, const std::vector<Frame>& frames, std::size_t padd
   Bytes body;
   for (const auto& f : frames) Append(body, FrameBytes(version, f));
   body.resize(body.size() + padding, 0);
-  Bytes out = B("ID3");
-  Append(out, {std::uint8_t(version), 0, flags});
-  Append(out, Syncsafe(static_cast<std::uint32_t>(body.size())));
-  Append(out, body);
+  return tagbytes::ID3v2TagWithBody(version, flags, body);
+}
+
+// The unsynchronisation scheme written out by hand, as other tools apply it
+// to a whole tag body: a zero after every FF that is followed by 00 or by a
+// byte of E0 or more (its top three bits set), or that ends the data.
+inline Bytes Unsynchronised(const Bytes& in) {
+  Bytes out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    out.push_back(in[i]);
+    if (in[i] == 0xFF && (i + 1 == in.size() || in[i + 1] == 0 || in[i + 1] >= 0xE0)) out.push_back(0);
+  }
   return out;
 }
 

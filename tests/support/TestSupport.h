@@ -15,6 +15,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -68,12 +69,25 @@ inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+inline Bytes Ascii(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
 inline void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
 inline Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& p : parts) Append(out, p);
   return out;
+}
+
+// Overwrites bytes of `out` from offset `at` on: a 32-bit value, or bytes.
+inline void PutBE32(Bytes& out, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+inline void PutLE32(Bytes& out, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+inline void Put(Bytes& out, std::size_t at, const Bytes& what) {
+  for (std::size_t i = 0; i < what.size(); ++i) out[at + i] = what[i];
 }
 
 inline std::string ShellQuote(const std::string& s) {

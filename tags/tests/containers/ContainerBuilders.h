@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TagBytes.h"
 #include "TestSupport.h"
 #include "containers/ExtendedX87.h"
 #include "core/MemoryStream.h"
@@ -84,14 +85,7 @@ inline Bytes ChunkBE64(std::string_view id, const Bytes& content) {
 // A version 2.3 tag of exactly totalSize bytes: header, one TIT2 frame,
 // zero padding.
 inline Bytes ID3v2Tag(std::uint32_t totalSize = 64) {
-  const std::uint32_t body = totalSize - 10;
-  ByteWriter w;
-  w.Text("ID3").U8(3).U8(0).U8(0);
-  for (int shift = 21; shift >= 0; shift -= 7) w.U8(static_cast<std::uint8_t>((body >> shift) & 0x7F));
-  w.Text("TIT2").BE32(6).BE16(0).U8(0).Text("Title");
-  Bytes out = w;
-  out.resize(totalSize, 0);
-  return out;
+  return tagbytes::ID3v2TagOfSize(totalSize, ByteWriter().Text("TIT2").BE32(6).BE16(0).U8(0).Text("Title"));
 }
 
 // PCM "fmt " content of 16 bytes.

@@ -294,7 +294,7 @@ const std::vector<HostileCase> kContainers = {
 // Files that start like no container: the tests and finders find nothing in them.
 const std::vector<HostileCase> kNotContainers = {
     HostileCase{"DSDIFFBehindHugeID3v2",
-                Concat({ByteWriter().Text("ID3").U8(3).U8(0).U8(0).U8(0x7F).U8(0x7F).U8(0x7F).U8(0x7F).bytes(), DSDIFF()}),
+                Concat({tagbytes::ID3v2Header(3, 0, 0x0FFFFFFF), DSDIFF()}),
                 0, false},
     HostileCase{"Empty", Bytes{}, 0, false},
 };

@@ -34,25 +34,9 @@ Bytes PicBody(std::uint8_t encoding, const Bytes& format, std::uint8_t type, con
 // Picture bytes with the patterns unsynchronisation touches (FF 00, FF E0).
 const Bytes kPicture = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0xFF, 0x00, 0x4A, 0x46, 0xFF};
 
-// The unsynchronisation scheme written out by hand: a zero after every FF
-// that is followed by 00 or by a byte of E0 or more, or that ends the data.
-Bytes Unsynchronise(const Bytes& in) {
-  Bytes out;
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    out.push_back(in[i]);
-    if (in[i] == 0xFF && (i + 1 == in.size() || in[i + 1] == 0 || in[i + 1] >= 0xE0)) out.push_back(0);
-  }
-  return out;
-}
-
 Bytes UnsynchronisedTag(const std::vector<tagbuilder::Frame>& frames) {
-  Bytes plain = tagbuilder::Tag(2, frames);
-  Bytes body = Unsynchronise(Bytes(plain.begin() + 10, plain.end()));
-  Bytes out = B("ID3");
-  Append(out, {2, 0, 0x80});
-  Append(out, tagbuilder::Syncsafe(static_cast<std::uint32_t>(body.size())));
-  Append(out, body);
-  return out;
+  const Bytes plain = tagbuilder::Tag(2, frames);
+  return tagbytes::ID3v2TagWithBody(2, 0x80, tagbuilder::Unsynchronised(Bytes(plain.begin() + 10, plain.end())));
 }
 
 int Load(TID3v2Tag& tag, const Bytes& bytes) {

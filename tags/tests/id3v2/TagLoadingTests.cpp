@@ -17,6 +17,8 @@ using tagbuilder::B;
 using tagbuilder::Bytes;
 using tagbuilder::Frame;
 using tagbuilder::Latin1Text;
+using tagbuilder::Unsynchronised;
+using tagbytes::ID3v2TagWithBody;
 using testsupport::TempDir;
 
 namespace {
@@ -32,26 +34,6 @@ int LoadBytes(TID3v2Tag& tag, const Bytes& bytes, bool buffered = true) {
 const Bytes& Mp3Audio() {
   static const Bytes audio = testsupport::EncodedBytes({}, testsupport::TEncoder::eLame, "-t -b 128");
   return audio;
-}
-
-// The standard scheme, as other tools apply it to a whole tag body: a zero
-// after every FF that is followed by a byte with its top three bits set or by
-// a zero.
-Bytes StandardUnsync(const Bytes& in) {
-  Bytes out;
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    out.push_back(in[i]);
-    if (in[i] == 0xFF && (i + 1 == in.size() || in[i + 1] >= 0xE0 || in[i + 1] == 0)) out.push_back(0);
-  }
-  return out;
-}
-
-Bytes WithHeader(int version, std::uint8_t flags, const Bytes& body) {
-  Bytes out = B("ID3");
-  Append(out, {std::uint8_t(version), 0, flags});
-  Append(out, tagbuilder::Syncsafe(static_cast<std::uint32_t>(body.size())));
-  Append(out, body);
-  return out;
 }
 
 }  // namespace
@@ -90,7 +72,7 @@ TEST(LoadFromStream, SkipsAVersion24ExtendedHeaderWithCRC) {
   Append(body, {1, 0x20, 5, 0x01, 0x02, 0x03, 0x04, 0x05});
   Append(body, tagbuilder::FrameBytes(4, {"TIT2", Latin1Text("after")}));
   TID3v2Tag tag;
-  ASSERT_EQ(LoadBytes(tag, WithHeader(4, 0x40, body)), id3v2rSuccess);
+  ASSERT_EQ(LoadBytes(tag, ID3v2TagWithBody(4, 0x40, body)), id3v2rSuccess);
   EXPECT_TRUE(tag.ExtendedHeader4.CRCPresent);
   EXPECT_EQ(tag.ExtendedHeader4.ExtendedFlagsData, (Bytes{1, 2, 3, 4, 5}));
   EXPECT_EQ(tag.GetText(u"TIT2"), u"after");
@@ -101,7 +83,7 @@ TEST(LoadFromStream, SkipsAVersion23ExtendedHeader) {
   Append(body, {0x80, 0, 0, 0, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF});
   Append(body, tagbuilder::FrameBytes(3, {"TIT2", Latin1Text("after")}));
   TID3v2Tag tag;
-  ASSERT_EQ(LoadBytes(tag, WithHeader(3, 0x40, body)), id3v2rSuccess);
+  ASSERT_EQ(LoadBytes(tag, ID3v2TagWithBody(3, 0x40, body)), id3v2rSuccess);
   EXPECT_TRUE(tag.ExtendedHeader3.CRCPresent);
   EXPECT_EQ(tag.ExtendedHeader3.Data.Size(), 8);
   EXPECT_EQ(tag.GetText(u"TIT2"), u"after");
@@ -149,7 +131,7 @@ TEST(LoadFromStream, UndoesTheUnsynchronisationOfAWholeVersion23Tag) {
   for (int i = 0; i < 254; ++i) body.push_back(i % 3 == 0 ? 0xFF : static_cast<std::uint8_t>(0xE0 + i % 32));
   Bytes frames = tagbuilder::FrameBytes(3, {"PRIV", body});
   Append(frames, tagbuilder::FrameBytes(3, {"TIT2", Latin1Text("after")}));
-  const Bytes image = WithHeader(3, 0x80, StandardUnsync(frames));
+  const Bytes image = ID3v2TagWithBody(3, 0x80, Unsynchronised(frames));
   for (bool buffered : {true, false}) {
     TID3v2Tag tag;
     ASSERT_EQ(LoadBytes(tag, image, buffered), id3v2rSuccess);
@@ -165,7 +147,7 @@ TEST(LoadFromStream, KeepsAWholeTagsUnsynchronisationWhenAskedTo) {
   Bytes frames = tagbuilder::FrameBytes(3, {"PRIV", {0xFF, 0xE0, 0xFF, 0x00, 0x41}});
   TID3v2Tag tag;
   tag.AutoRemoveUnsynchronisation = false;
-  ASSERT_EQ(LoadBytes(tag, WithHeader(3, 0x80, StandardUnsync(frames))), id3v2rSuccess);
+  ASSERT_EQ(LoadBytes(tag, ID3v2TagWithBody(3, 0x80, Unsynchronised(frames))), id3v2rSuccess);
   ASSERT_EQ(tag.FrameCount(), 1);
   EXPECT_TRUE(tag.Unsynchronised);
   EXPECT_TRUE(tag.Frames[0]->Unsynchronised);
@@ -175,7 +157,7 @@ TEST(LoadFromStream, KeepsAWholeTagsUnsynchronisationWhenAskedTo) {
 
 TEST(LoadFromStream, UndoesVersion24UnsynchronisationFrameByFrame) {
   const Bytes plain{0xFF, 0xE0, 0x12, 0xFF, 0x00};
-  Bytes image = tagbuilder::Tag(4, {{"PRIV", StandardUnsync(plain), 0x0002}, {"TIT2", Latin1Text("t")}});
+  Bytes image = tagbuilder::Tag(4, {{"PRIV", Unsynchronised(plain), 0x0002}, {"TIT2", Latin1Text("t")}});
   TID3v2Tag tag;
   ASSERT_EQ(LoadBytes(tag, image), id3v2rSuccess);
   EXPECT_EQ(tag.Frames[0]->Stream.Data(), plain);
@@ -186,7 +168,7 @@ TEST(LoadFromStream, UndoesVersion24UnsynchronisationFrameByFrame) {
 TEST(LoadFromStream, RefusesUnknownMajorVersions) {
   for (std::uint8_t version : {1, 5}) {
     TID3v2Tag tag;
-    EXPECT_EQ(LoadBytes(tag, WithHeader(version, 0, Latin1Text("x"))), id3v2rUnsupportedVersion);
+    EXPECT_EQ(LoadBytes(tag, ID3v2TagWithBody(version, 0, Latin1Text("x"))), id3v2rUnsupportedVersion);
     EXPECT_FALSE(tag.Loaded);
   }
 }
@@ -213,7 +195,7 @@ TEST(LoadFromStream, NestedChaptersAreParsedOneLevelDeep) {
     inner = tagbuilder::FrameBytes(3, {"CHAP", chap});
   }
   TID3v2Tag tag;
-  ASSERT_EQ(LoadBytes(tag, WithHeader(3, 0, inner)), id3v2rSuccess);
+  ASSERT_EQ(LoadBytes(tag, ID3v2TagWithBody(3, 0, inner)), id3v2rSuccess);
   ASSERT_EQ(tag.FrameCount(), 1);
   auto* top = dynamic_cast<TID3v2FrameCHAP*>(tag.Frames[0].get());
   ASSERT_NE(top, nullptr);
@@ -264,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {'I', 'D', '3', 3, 0, 0x80, 0, 0, 0, 30, 'T', 'I', 'T', '2', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0},
                           id3v2rSuccess, 1, 40, true},
         // FF FF FF FF is no frame ID: padding begins at once.
-        HostileHeaderCase{"BodyOfFFBytes", WithHeader(3, 0, Bytes(500, 0xFF)), id3v2rSuccess, 0, 510, false}),
+        HostileHeaderCase{"BodyOfFFBytes", ID3v2TagWithBody(3, 0, Bytes(500, 0xFF)), id3v2rSuccess, 0, 510, false}),
     [](const testing::TestParamInfo<HostileHeaderCase>& p) { return std::string(p.param.name); });
 
 TEST(LoadFromMemory, ReadsNoFurtherThanTheLengthGiven) {
