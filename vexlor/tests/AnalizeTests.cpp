@@ -5,11 +5,12 @@
 
 #include <filesystem>
 
-#include "MpegFixture.h"
+#include "MpegFrames.h"
+#include "TagBytes.h"
 #include "TestSupport.h"
 #include "VexlorLibrary.h"
 
-using namespace fixture;
+using namespace mpegframes;
 using namespace vexlortest;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
@@ -30,7 +31,7 @@ class Analize : public testing::Test {
 }  // namespace
 
 TEST_F(Analize, ReturnsOneEntryForASingleFrameAndReleasesItOnce) {
-  const std::string path = Write("one.mp3", Concat({Id3v2Tag(100), StandardFrames(1)}));
+  const std::string path = Write("one.mp3", Concat({tagbytes::ID3v2TagOfSize(100), StandardFrames(1)}));
   const std::u16string name = U16(path);
   TVexlorCountParams params{name.c_str(), nullptr, 0};
   TVexlorAnalizeResult r{};
@@ -48,7 +49,7 @@ TEST_F(Analize, ReturnsOneEntryForASingleFrameAndReleasesItOnce) {
 }
 
 TEST_F(Analize, DecodesEveryFrameInFileOrderAndReportsEvery64Entries) {
-  const std::string path = Write("a.mp3", Concat({Id3v2Tag(4096), StandardFrames(1000)}));
+  const std::string path = Write("a.mp3", Concat({tagbytes::ID3v2TagOfSize(4096), StandardFrames(1000)}));
   TProgressLog log;
   const auto a = vexlortest::Analize(path, &log);
   EXPECT_EQ(a.Result.Status, vstSuccess);
@@ -148,7 +149,7 @@ TEST_F(Analize, WavNamesAreSearchedFromOffset68) {
 }
 
 TEST_F(Analize, WavNamesStartAt68EvenBehindATag) {
-  const Bytes bytes = Concat({Id3v2Tag(4096, {0xFF, 0xFB, 0x90, 0x00}, 100), StandardFrames(3)});
+  const Bytes bytes = Concat({tagbytes::ID3v2TagOfSize(4096, {0xFF, 0xFB, 0x90, 0x00}, 100), StandardFrames(3)});
   EXPECT_EQ(vexlortest::Analize(Write("t.wav", bytes)).Frames.front().Position, 100);
   EXPECT_EQ(vexlortest::Analize(Write("t.mp3", bytes)).Frames.front().Position, 4096);
 }

@@ -2,11 +2,12 @@
 // and invalid headers, tiny files, progress at the exact steps, and abort.
 #include <gtest/gtest.h>
 
-#include "MpegFixture.h"
+#include "MpegFrames.h"
+#include "TagBytes.h"
 #include "TestSupport.h"
 #include "VexlorLibrary.h"
 
-using namespace fixture;
+using namespace mpegframes;
 using namespace vexlortest;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
@@ -28,7 +29,7 @@ class CountFrames : public testing::Test {
 constexpr std::int64_t kTagSize = 4096;
 constexpr std::int64_t kFrames = 1000;
 Bytes TaggedThousandFrames() {
-  return Concat({Id3v2Tag(kTagSize, {0xFF, 0xFB, 0x90, 0x00}, 300), StandardFrames(kFrames)});
+  return Concat({tagbytes::ID3v2TagOfSize(kTagSize, {0xFF, 0xFB, 0x90, 0x00}, 300), StandardFrames(kFrames)});
 }
 
 }  // namespace
@@ -73,7 +74,7 @@ TEST_F(CountFrames, CountsTheFramesOfEveryAcceptedKindAndNoOther) {
     std::size_t Length;
     std::int64_t Frames;
   };
-  // Lengths by hand as in MpegFixture.h; kinds the engine does not take
+  // Lengths by hand as in MpegFrames.h; kinds the engine does not take
   // (Layer I, MPEG-2 Layer II, MPEG-2.5 with CRC) are junk, not invalid frames.
   const TCase cases[] = {
       {0xFFFAE400, 960, 3},  // MPEG-1 Layer III, CRC, 320k, 48000

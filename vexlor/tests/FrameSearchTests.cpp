@@ -6,12 +6,13 @@
 #include <sys/stat.h>
 
 #include "FrameSearch.h"
-#include "MpegFixture.h"
+#include "MpegFrames.h"
+#include "TagBytes.h"
 #include "SourceTag.h"
 #include "TestSupport.h"
 
 using namespace vexlor;
-using namespace fixture;
+using namespace mpegframes;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
@@ -97,7 +98,7 @@ TEST_F(FrameSearch, SearchesAcrossTheEdgeOfTheReadBuffer) {
 
 TEST_F(FrameSearch, FirstFrameStartsBehindTheTag) {
   // An accepted pair inside the tag (as in picture data) is never found.
-  const Bytes tag = Id3v2Tag(4096, {0xFF, 0xFB, 0x90, 0x00}, 200);
+  const Bytes tag = tagbytes::ID3v2TagOfSize(4096, {0xFF, 0xFB, 0x90, 0x00}, 200);
   auto s = Source(Concat({tag, StandardFrames(2)}));
   EXPECT_EQ(SourceTagSize(Name()), 4096u);
   std::int64_t offset = 0;
@@ -115,7 +116,7 @@ TEST_F(FrameSearch, FirstFrameOfAFileWithoutTagMayBeAtZero) {
 
 TEST_F(FrameSearch, FirstFrameIsNotFoundWhenTheTagRunsPastTheEnd) {
   // The tag says 1000 bytes, the file holds 100.
-  Bytes bytes = Id3v2Tag(1000);
+  Bytes bytes = tagbytes::ID3v2TagOfSize(1000);
   bytes.resize(100);
   bytes.push_back(0xFF);
   bytes.push_back(0xFB);
@@ -126,7 +127,7 @@ TEST_F(FrameSearch, FirstFrameIsNotFoundWhenTheTagRunsPastTheEnd) {
 }
 
 TEST_F(FrameSearch, TagOfAnUnknownVersionIsSearchedLikeAudio) {
-  Bytes tag = Id3v2Tag(64, {0xFF, 0xFB}, 30);
+  Bytes tag = tagbytes::ID3v2TagOfSize(64, {0xFF, 0xFB}, 30);
   tag[3] = 5;  // major version 5 cannot be loaded: the search starts at 0
   auto s = Source(tag);
   EXPECT_EQ(SourceTagSize(Name()), 0u);

@@ -7,11 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "MpegFixture.h"
+#include "MpegFrames.h"
+#include "TagBytes.h"
 #include "TestSupport.h"
 #include "VexlorLibrary.h"
 
-using namespace fixture;
+using namespace mpegframes;
 using namespace vexlortest;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;

@@ -1,6 +1,6 @@
 // The fixture of the frame engine's copy tests: a folder holding
 // source.mp3, an ID3v2 tag of a chosen size (none for 0) in front of 1000
-// standard frames (see MpegFixture.h), and the name of a destination beside it.
+// standard frames (see MpegFrames.h), and the name of a destination beside it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,10 +8,13 @@
 #include <cstddef>
 #include <string>
 
-#include "MpegFixture.h"
+#include "MpegFrames.h"
+#include "TagBytes.h"
 #include "TestSupport.h"
 
 namespace fixture {
+
+using namespace mpegframes;
 
 class TSourceFileTest : public testing::Test {
  protected:
@@ -20,7 +23,7 @@ class TSourceFileTest : public testing::Test {
   void SetUp() override {
     FFrames = StandardFrames(1000);
     FSource = FDir / "source.mp3";
-    testsupport::WriteFileBytes(FSource, FTagSize > 0 ? Concat({Id3v2Tag(FTagSize), FFrames}) : FFrames);
+    testsupport::WriteFileBytes(FSource, FTagSize > 0 ? Concat({tagbytes::ID3v2TagOfSize(FTagSize), FFrames}) : FFrames);
     FDestination = FDir / "out.mp3";
   }
 

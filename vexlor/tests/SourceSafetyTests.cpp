@@ -10,12 +10,14 @@
 #include <csignal>
 #include <filesystem>
 
-#include "MpegFixture.h"
+#include "MpegFrames.h"
+#include "TagBytes.h"
 #include "SourceFileFixture.h"
 #include "TestSupport.h"
 #include "VexlorLibrary.h"
 
-using namespace fixture;
+using namespace mpegframes;
+using fixture::TSourceFileTest;
 using namespace vexlortest;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;

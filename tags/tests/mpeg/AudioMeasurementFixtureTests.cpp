@@ -13,7 +13,8 @@
 #include <string>
 
 #include "EncodedAudio.h"
-#include "MPEGFrameBuilder.h"
+#include "MpegFrames.h"
+#include "TagBytes.h"
 #include "TestSupport.h"
 #include "mpeg/AudioMeasurement.h"
 #include "mpeg/VBRHeader.h"
@@ -21,7 +22,8 @@
 namespace tags {
 namespace {
 
-using namespace mpegbuilder;
+using namespace mpegframes;
+using tagbytes::APEv2Tag;
 using enum testsupport::TEncoder;
 using testsupport::RunCommand;
 using testsupport::ShellQuote;
@@ -84,8 +86,8 @@ void PrependVBRIFrame(const std::string& path) {
                            ShellQuote(path), &out), 0);
   const auto frames = static_cast<std::uint32_t>(std::stoul(out));
   const Bytes audio = testsupport::ReadFileBytes(path);
-  Bytes bytes = Frame(0xFFFB9064, kMpeg1Length);  // 128 kbit/s, 44100 Hz, joint stereo
-  PutVBRI(bytes, 75, static_cast<std::uint32_t>(audio.size() + kMpeg1Length), frames);
+  Bytes bytes = Frame(0xFFFB9064, kMpeg1L3_128k_44100_Length);  // 128 kbit/s, 44100 Hz, joint stereo
+  PutVBRI(bytes, 75, static_cast<std::uint32_t>(audio.size() + kMpeg1L3_128k_44100_Length), frames);
   Append(bytes, audio);
   testsupport::WriteFileBytes(path, bytes);
 }
@@ -141,8 +143,8 @@ TEST_P(MeasuredFile, AgreesWithIndependentReaders) {
       break;
     }
     case ttLyrics3AndID3v1:
-      AppendToFile(mp3, Lyrics3Tag("Lyrics behind the audio, in front of the ID3v1 tag"));
-      AppendToFile(mp3, ID3v1Tag("Stellbrook"));
+      AppendToFile(mp3, tagbytes::Lyrics3Tag({{"LYR", "Lyrics behind the audio, in front of the ID3v1 tag"}}));
+      AppendToFile(mp3, tagbytes::ID3v1Block({.title = "Stellbrook", .genre = 12}));
       break;
     case ttHugeAPEv2Size: AppendToFile(mp3, APEv2Tag(0xFFFFFFFF, false)); break;
     case ttVBRI: PrependVBRIFrame(mp3); break;
@@ -386,7 +388,7 @@ TEST_F(HostileFile, FreeFormatFramesThatPairUpGiveTheirOwnBitRate) {
 }
 
 TEST_F(HostileFile, AXingFrameCountOfFourBillionGivesAFinitePlayTime) {
-  Bytes bytes = Frames(kMpeg1Header, kMpeg1Length, 3);
+  Bytes bytes = Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 3);
   Xing x;
   x.frames = 0xFFFFFFFF;
   x.lame = LameWithDelayBytes(0xFF, 0xFF, 0xFF);

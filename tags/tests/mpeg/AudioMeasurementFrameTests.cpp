@@ -7,7 +7,8 @@
 #include <cstring>
 #include <limits>
 
-#include "MPEGFrameBuilder.h"
+#include "MpegFrames.h"
+#include "TagBytes.h"
 #include "TestSupport.h"
 #include "core/BufferedStream.h"
 #include "core/FileStream.h"
@@ -17,7 +18,11 @@
 namespace tags {
 namespace {
 
-using namespace mpegbuilder;
+using namespace mpegframes;
+using tagbytes::APEv2Tag;
+using testsupport::Ascii;
+
+Bytes ID3v1Tag() { return tagbytes::ID3v1Block({.title = "Title", .genre = 12}); }
 
 // The load's order of steps, on a stream at the end of the (absent) tag.
 bool Measure(TID3v2Tag& tag, TStream& stream) {
@@ -186,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(FramePlayTime, OfAFrameAt44100IsAbout26Milliseconds) {
-  TMemoryStream stream(Frames(kMpeg1Header, kMpeg1Length, 2));
+  TMemoryStream stream(Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 2));
   TID3v2Tag tag;
   ASSERT_TRUE(Measure(tag, stream));
   EXPECT_NEAR(tag.GetFramePlayTime(), 0.0261224, 1e-7);
@@ -204,14 +209,14 @@ TEST(FramePlayTime, IsZeroWithoutMPEGAudio) {
 
 TEST(FramePlayTime, FallsBackTo26MillisecondsWithoutASampleRate) {
   // Audio found but its attributes not parsed: the header stays zero.
-  TMemoryStream stream(Frames(kMpeg1Header, kMpeg1Length, 2));
+  TMemoryStream stream(Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 2));
   TID3v2Tag tag;
   ASSERT_TRUE(SeekFirstMPEGFrame(tag, stream));
   EXPECT_EQ(tag.GetFramePlayTime(), 0.026);
 }
 
 TEST(SeekFirstMPEGFrame, FindsAFrameAtTheStartOfATaglessStream) {
-  TMemoryStream stream(Frames(kMpeg1Header, kMpeg1Length, 2));
+  TMemoryStream stream(Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 2));
   TID3v2Tag tag;
   ASSERT_TRUE(SeekFirstMPEGFrame(tag, stream));
   EXPECT_EQ(stream.Position(), 0);
@@ -221,7 +226,7 @@ TEST(SeekFirstMPEGFrame, FindsAFrameAtTheStartOfATaglessStream) {
 
 TEST(SeekFirstMPEGFrame, StartsAtTheStreamPositionAndStopsAtTheFirstPair) {
   Bytes bytes(300, 0x20);
-  Append(bytes, Frames(kMpeg1Header, kMpeg1Length, 3));
+  Append(bytes, Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 3));
   TMemoryStream stream(bytes);
   stream.SetPosition(100);
   TID3v2Tag tag;
@@ -233,7 +238,7 @@ TEST(SeekFirstMPEGFrame, MissesAPairWhoseSyncByteFollowsAnotherSyncByte) {
   // FF FF FB ...: the second FF is taken as the partner of the first; the
   // frame at 1 is not seen and the next one, at 1 + 417, is.
   Bytes bytes{0xFF};
-  Append(bytes, Frames(kMpeg1Header, kMpeg1Length, 3));
+  Append(bytes, Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 3));
   TMemoryStream stream(bytes);
   TID3v2Tag tag;
   ASSERT_TRUE(SeekFirstMPEGFrame(tag, stream));
@@ -242,8 +247,8 @@ TEST(SeekFirstMPEGFrame, MissesAPairWhoseSyncByteFollowsAnotherSyncByte) {
 
 TEST(SeekFirstMPEGFrame, RejectsAHeaderWithoutAFrameAtItsEndAndGoesOnTwoBytesFurther) {
   // A header at 0 whose end (417) holds no header; a real pair at 4.
-  Bytes bytes = Frame(kMpeg1Header, 4);
-  Append(bytes, Frames(kMpeg1Header, kMpeg1Length, 3));
+  Bytes bytes = Frame(kMpeg1L3_128k_44100_JointStereo, 4);
+  Append(bytes, Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 3));
   ASSERT_NE(bytes[417], 0xFF);
   TMemoryStream stream(bytes);
   TID3v2Tag tag;
@@ -254,14 +259,14 @@ TEST(SeekFirstMPEGFrame, RejectsAHeaderWithoutAFrameAtItsEndAndGoesOnTwoBytesFur
 TEST(SeekFirstMPEGFrame, TakesFrameOfDifferentLengthsAsAPair) {
   // Padded 418-byte frame, then an unpadded one.
   Bytes bytes = Frame(0xFFFB9240, 418);
-  Append(bytes, Frame(kMpeg1Header, kMpeg1Length));
+  Append(bytes, Frame(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length));
   TMemoryStream stream(bytes);
   TID3v2Tag tag;
   EXPECT_TRUE(SeekFirstMPEGFrame(tag, stream));
 }
 
 TEST(SeekFirstMPEGFrame, RejectsALoneFrame) {
-  TMemoryStream stream(Frame(kMpeg1Header, kMpeg1Length));
+  TMemoryStream stream(Frame(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length));
   TID3v2Tag tag;
   EXPECT_FALSE(SeekFirstMPEGFrame(tag, stream));
   EXPECT_EQ(tag.SourceFileType(), sftUnknown);
@@ -278,7 +283,7 @@ class SearchLength : public ::testing::TestWithParam<TSearchLengthCase> {};
 TEST_P(SearchLength, CountsRoundsOfOneByte) {
   const auto& c = GetParam();
   Bytes bytes(c.junk, 0x20);
-  Append(bytes, Frames(kMpeg1Header, kMpeg1Length, 2));
+  Append(bytes, Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 2));
   TMemoryStream stream(bytes);
   TID3v2Tag tag;
   tag.MPEGSearchLength = c.searchLength;
@@ -296,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Rounds, SearchLength,
 TEST(SeekFirstMPEGFrame, CountsASyncBytePairAsOneRound) {
   // FF 00 takes one round of two bytes: search length 1 reaches offset 2.
   Bytes bytes{0xFF, 0x00};
-  Append(bytes, Frames(kMpeg1Header, kMpeg1Length, 2));
+  Append(bytes, Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 2));
   TMemoryStream stream(bytes);
   TID3v2Tag tag;
   tag.MPEGSearchLength = 1;
@@ -318,7 +323,7 @@ TEST(SeekFirstMPEGFrame, GivesTheSameAnswerThroughABufferedFileStream) {
   // load's buffered file stream must stop at the same place.
   Bytes bytes;
   for (int i = 0; i < 3000; ++i) bytes.push_back(i % 7 == 0 ? 0xFF : static_cast<std::uint8_t>(i * 37));
-  Append(bytes, Frames(kMpeg1Header, kMpeg1Length, 3));
+  Append(bytes, Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 3));
   testsupport::TempDir dir;
   testsupport::WriteFileBytes(dir / "noise.mp3", bytes);
   auto file = TFileStream::Open(dir / "noise.mp3", TFileMode::fmOpenRead);
@@ -329,7 +334,7 @@ TEST(SeekFirstMPEGFrame, GivesTheSameAnswerThroughABufferedFileStream) {
   ASSERT_TRUE(SeekFirstMPEGFrame(a, buffered));
   ASSERT_TRUE(SeekFirstMPEGFrame(b, memory));
   EXPECT_EQ(buffered.Position(), memory.Position());
-  EXPECT_EQ(ReadMPEGHeader(buffered).Header, kMpeg1Header);
+  EXPECT_EQ(ReadMPEGHeader(buffered).Header, kMpeg1L3_128k_44100_JointStereo);
 }
 
 // ---------------------------------------------------------------------------
@@ -337,7 +342,7 @@ TEST(SeekFirstMPEGFrame, GivesTheSameAnswerThroughABufferedFileStream) {
 
 // Two frames of 417 bytes, the first holding a Xing/Info header at offset
 // 36 (header + 32 bytes of stereo side information).
-Bytes XingStream(const Xing& x, int frames = 2, std::uint32_t header = kMpeg1Header, std::size_t length = kMpeg1Length,
+Bytes XingStream(const Xing& x, int frames = 2, std::uint32_t header = kMpeg1L3_128k_44100_JointStereo, std::size_t length = kMpeg1L3_128k_44100_Length,
                  std::size_t offset = 36) {
   Bytes bytes = Frames(header, length, frames);
   PutXing(bytes, offset, x);
@@ -522,7 +527,7 @@ TEST(ReadVBRHeader, KeepsTheHeadersBitRateWhenTheAverageCannotBeOne) {
 TEST(ReadVBRHeader, ReadsAVBRIHeader) {
   // 1000 frames of 1152 samples at 44100 Hz = 26.122 s; the stream holds
   // only 100 frames, and the bit rate comes from the stream's size.
-  Bytes bytes = Frames(kMpeg1Header, kMpeg1Length, 100);
+  Bytes bytes = Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 100);
   PutVBRI(bytes, 75, 417000, 1000);
   TMemoryStream stream(bytes);
   TID3v2Tag tag;
@@ -544,7 +549,7 @@ TEST(ReadVBRHeader, PrefersXingOverVBRI) {
   Xing x;
   x.flags = 0x01;
   x.frames = 10;
-  Bytes mono = Frames(0xFFFB90C0, kMpeg1Length, 2);
+  Bytes mono = Frames(0xFFFB90C0, kMpeg1L3_128k_44100_Length, 2);
   PutXing(mono, 21, x);
   PutVBRI(mono, 1, 2, 3);
   TMemoryStream both(mono);
@@ -556,7 +561,7 @@ TEST(ReadVBRHeader, PrefersXingOverVBRI) {
 }
 
 TEST(ReadVBRHeader, FindsNothingInAPlainFrame) {
-  TMemoryStream stream(Frames(kMpeg1Header, kMpeg1Length, 2));
+  TMemoryStream stream(Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 2));
   TID3v2Tag tag;
   ASSERT_TRUE(Measure(tag, stream));
   EXPECT_FALSE(tag.MPEGInfo.VBR || tag.MPEGInfo.HasXing || tag.MPEGInfo.HasInfo || tag.MPEGInfo.HasVBRI);
@@ -589,7 +594,7 @@ TEST(ReadVBRHeader, ReadsZerosWhereATruncatedFrameEnds) {
 
 // Audio (two frames), then whatever ends the file.
 Bytes AudioThen(const std::vector<Bytes>& tail) {
-  Bytes bytes = Frames(kMpeg1Header, kMpeg1Length, 2);
+  Bytes bytes = Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 2);
   for (const Bytes& t : tail) Append(bytes, t);
   return bytes;
 }
@@ -609,7 +614,7 @@ TEST(GetAPEv2TagSize, FindsTheFooterInFrontOfAnID3v1Tag) {
 }
 
 TEST(GetAPEv2TagSize, DoesNotSeeAFooterBehindALyrics3Tag) {
-  EXPECT_EQ(APESizeFrom(AudioThen({APEv2Tag(100), Lyrics3Tag("la la"), ID3v1Tag()})), 0);
+  EXPECT_EQ(APESizeFrom(AudioThen({APEv2Tag(100), tagbytes::Lyrics3Tag({{"LYR", "la la"}}), ID3v1Tag()})), 0);
 }
 
 TEST(GetAPEv2TagSize, IsZeroWithoutAFooter) {
@@ -657,7 +662,7 @@ TEST(GetAPEv2TagSize, IsBoundedByTheAudioStart) {
 
 TEST(GetAPEv2TagSize, IsZeroForStreamsShorterThanAFooter) {
   EXPECT_EQ(APESizeFrom(Bytes{}), 0);
-  EXPECT_EQ(APESizeFrom(mpegbuilder::B("APETAGEX")), 0);
+  EXPECT_EQ(APESizeFrom(Ascii("APETAGEX")), 0);
   Bytes ape = APEv2Tag(32);
   EXPECT_EQ(APESizeFrom(ape), 32);
   ape.erase(ape.begin());
@@ -665,18 +670,18 @@ TEST(GetAPEv2TagSize, IsZeroForStreamsShorterThanAFooter) {
 }
 
 TEST(IsAPEv2Footer, TellsThePreamble) {
-  TMemoryStream yes(mpegbuilder::B("APETAGEX"));
+  TMemoryStream yes(Ascii("APETAGEX"));
   EXPECT_TRUE(IsAPEv2Footer(yes));
-  TMemoryStream no(mpegbuilder::B("APETAGEY"));
+  TMemoryStream no(Ascii("APETAGEY"));
   EXPECT_FALSE(IsAPEv2Footer(no));
-  TMemoryStream shortOne(mpegbuilder::B("APETAGE"));
+  TMemoryStream shortOne(Ascii("APETAGE"));
   EXPECT_FALSE(IsAPEv2Footer(shortOne));
 }
 
 TEST(MeasureBitRate, LeavesTheAPEv2TagOutOfTheAverage) {
   // 100 frames of 417 bytes behind a VBRI header of 100 frames:
   // 41700 bytes / (2.6122 s x 125) = 127.7 → 128, whatever the tag adds.
-  Bytes bytes = Frames(kMpeg1Header, kMpeg1Length, 100);
+  Bytes bytes = Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 100);
   PutVBRI(bytes, 0, 0, 100);
   Append(bytes, APEv2Tag(20000));
   TMemoryStream stream(bytes);
@@ -690,7 +695,7 @@ TEST(MeasureBitRate, LeavesTheAPEv2TagOutOfTheAverage) {
 // Play time from "TLEN"
 
 TEST(PlayTime, ComesFromTLENWhenAsked) {
-  TMemoryStream stream(Frames(kMpeg1Header, kMpeg1Length, 2));
+  TMemoryStream stream(Frames(kMpeg1L3_128k_44100_JointStereo, kMpeg1L3_128k_44100_Length, 2));
   TID3v2Tag tag;
   ASSERT_TRUE(Measure(tag, stream));
   ASSERT_TRUE(tag.SetText(u"TLEN", u"183000", teANSI));
