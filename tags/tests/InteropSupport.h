@@ -1,21 +1,18 @@
 // Helpers for the tests that hold this library's tags against mutagen, the
-// independent ID3v2 reader and writer: running tests/support/id3_frames.py,
-// hex text both ways (the scripts print bytes and texts as hex), a tag's
-// frames in that script's dump form, lame's MPEG frames for a tag saved
-// here to stand in front of, and the versions and encodings both sides write.
+// independent ID3v2 reader and writer, besides those of MutagenTest.h:
+// running tests/support/id3_frames.py, a tag's frames in that script's dump
+// form, a tag saved here in front of MPEG frames, and the versions and
+// encodings both sides write.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <sstream>
-#include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "EncodedAudio.h"
+#include "MutagenTest.h"
 #include "TestSupport.h"
 #include "core/FileStream.h"
 #include "core/TextCodec.h"
@@ -40,35 +37,13 @@ inline int RunFramesScript(const std::vector<std::string>& arguments, std::strin
   return testsupport::RunCommand(FramesScriptCommand(arguments), output);
 }
 
-// Lower-case hex, two digits a byte.
-inline std::string ToHex(std::span<const std::uint8_t> bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (std::uint8_t b : bytes) out += {digits[b >> 4], digits[b & 15]};
-  return out;
-}
-
-// The bytes that hex text stands for; "-", the scripts' mark for an empty value, stands for none.
-inline Bytes FromHex(const std::string& hex) {
-  Bytes out;
-  if (hex == "-") return out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
-// The text whose UTF-8 bytes the hex stands for.
-inline std::u16string Utf8FromHex(const std::string& hex) {
-  return tags::Utf8ToString(std::span<const std::uint8_t>(FromHex(hex)));
-}
-
 // "version N" and one "<ID> <body as hex>" line per frame in the tag's order,
 // as id3_frames.py dump prints what mutagen read.
 inline std::string FrameDump(const tags::TID3v2Tag& tag) {
   std::ostringstream out;
   out << "version " << int(tag.MajorVersion) << "\n";
   for (const auto& f : tag.Frames)
-    out << tags::StringToUtf8(tags::FrameIDToString(f->ID)) << " " << ToHex(f->Stream.Data()) << "\n";
+    out << tags::StringToUtf8(tags::FrameIDToString(f->ID)) << " " << testsupport::ToHex(f->Stream.Data()) << "\n";
   return out.str();
 }
 
@@ -84,22 +59,6 @@ inline std::string WithoutFinalTerminators(const std::string& dump) {
     out += line + "\n";
   }
   return out;
-}
-
-// lame's MPEG frames (MPEG-1 Layer III at 128 kbit/s, with its Info frame)
-// of a mono 440 Hz tone lasting `seconds`, made once per length in a test
-// program; null when sox or lame is missing or fails.
-inline const Bytes* LameTone(double seconds) {
-  static std::map<double, Bytes> made;
-  if (const auto it = made.find(seconds); it != made.end()) return &it->second;
-  std::ostringstream effects;
-  effects << "synth " << seconds << " sine 440";
-  try {
-    return &(made[seconds] = testsupport::EncodedBytes({.Channels = 1, .Effects = effects.str()},
-                                                       testsupport::TEncoder::eLame, "-b 128"));
-  } catch (const std::runtime_error&) {
-    return nullptr;
-  }
 }
 
 // A new file holding the tag (SaveTagToStream, with `padding` bytes of

@@ -12,18 +12,18 @@
 #include <sstream>
 
 #include "InteropSupport.h"
-#include "RequiredTools.h"
+#include "MutagenTest.h"
 #include "TestSupport.h"
 #include "core/TextCodec.h"
 #include "id3v2/FrameID.h"
 #include "id3v2/ID3v2Tag.h"
 
 using namespace tags;
-using interop::FromHex;
 using interop::ReadCase;
-using interop::Utf8FromHex;
 using interop::WriteCase;
 using testsupport::Bytes;
+using testsupport::FromHex;
+using testsupport::TextFromHex;
 
 namespace {
 
@@ -84,7 +84,7 @@ print("stderr", r.stderr.hex() or "-")
 // Text as the dump writes it: its UTF-8 bytes in hex, "-" when empty.
 std::string H(std::u16string_view s) {
   const std::string utf8 = StringToUtf8(s);
-  return utf8.empty() ? std::string("-") : interop::ToHex(Bytes(utf8.begin(), utf8.end()));
+  return utf8.empty() ? std::string("-") : testsupport::ToHex(Bytes(utf8.begin(), utf8.end()));
 }
 
 std::string Line(const std::string& id, const std::vector<std::string>& fields) {
@@ -93,21 +93,17 @@ std::string Line(const std::string& id, const std::vector<std::string>& fields) 
   return line;
 }
 
-// One frame as mutagen read it: its ID and its fields, undecoded.
-struct MutagenFrame {
-  std::string id;
-  std::vector<std::string> fields;
-  int Int(std::size_t i) const { return std::stoi(fields.at(i)); }
-  std::u16string Text(std::size_t i) const { return Utf8FromHex(fields.at(i)); }
-  Bytes Data(std::size_t i) const { return FromHex(fields.at(i)); }
-  TLanguageID Language(std::size_t i) const { return StringToLanguageID(Text(i)); }
-  // The texts from field i on, joined as this library joins values.
-  std::u16string JoinedFrom(std::size_t i) const {
-    std::u16string joined;
-    for (std::size_t n = i; n < fields.size(); ++n) joined += (n > i ? u"\r\n" : u"") + Text(n);
-    return joined;
-  }
-};
+// One frame as mutagen read it: its ID (the line's kind) and its fields, undecoded.
+using MutagenFrame = testsupport::TMutagenLine;
+
+TLanguageID Language(const MutagenFrame& frame, std::size_t i) { return StringToLanguageID(frame.Text(i)); }
+
+// The texts from field i on, joined as this library joins values.
+std::u16string JoinedFrom(const MutagenFrame& frame, std::size_t i) {
+  std::u16string joined;
+  for (std::size_t n = i; n < frame.Fields.size(); ++n) joined += (n > i ? u"\r\n" : u"") + frame.Text(n);
+  return joined;
+}
 
 struct MutagenView {
   int version = 0;
@@ -115,77 +111,61 @@ struct MutagenView {
 };
 
 bool ReadWithMutagen(const std::string& path, MutagenView& view) {
-  std::string out;
-  if (testsupport::RunPython(kDumpPy, {path}, &out) != 0) {
-    ADD_FAILURE() << "mutagen failed: " << out;
-    return false;
-  }
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    MutagenFrame f;
-    words >> f.id;
-    for (std::string w; words >> w;) f.fields.push_back(w);
-    if (f.id == "version")
-      view.version = f.Int(0);
+  const auto lines = testsupport::RunMutagenScript(kDumpPy, {path});
+  if (!lines) return false;
+  for (const MutagenFrame& line : *lines) {
+    if (line.Kind == "version")
+      view.version = line.Int(0);
     else
-      view.frames.push_back(std::move(f));
+      view.frames.push_back(line);
   }
   return true;
 }
 
-class CommentsInterop : public testing::Test {
+class CommentsInterop : public testsupport::TMutagenTest {
  protected:
-  static void SetUpTestSuite() { audio_ = interop::LameTone(0.3); }
-  void SetUp() override {
-    REQUIRE_TOOLS("mutagen", "sox", "lame");
-    ASSERT_NE(audio_, nullptr) << "sox or lame failed";
-  }
+  CommentsInterop() : TMutagenTest(true) {}
 
   // A fresh copy of the tag-less MPEG file.
   std::string AudioCopy(const std::string& name) {
     const std::string path = dir_ / name;
-    testsupport::WriteFileBytes(path, *audio_);
+    testsupport::WriteFileBytes(path, Tone());
     return path;
   }
-
-  testsupport::TempDir dir_;
-  static inline const Bytes* audio_ = nullptr;
 };
 
 // Checks frame index of tag against what mutagen read of the same frame.
 void ExpectSameFrame(TID3v2Tag& tag, int index, const MutagenFrame& want) {
-  SCOPED_TRACE(want.id + " at " + std::to_string(index));
+  SCOPED_TRACE(want.Kind + " at " + std::to_string(index));
   TID3v2Frame& frame = *tag.Frames[static_cast<std::size_t>(index)];
-  ASSERT_EQ(FrameIDToString(frame.ID), AsciiToString(want.id));
+  ASSERT_EQ(FrameIDToString(frame.ID), AsciiToString(want.Kind));
   TLanguageID language{};
   std::u16string description;
-  if (want.id == "TXXX") {
+  if (want.Kind == "TXXX") {
     EXPECT_EQ(frame.Stream.Data().at(0), want.Int(0));
-    EXPECT_EQ(tag.GetUserDefinedTextInformation(index, description), want.JoinedFrom(2));
+    EXPECT_EQ(tag.GetUserDefinedTextInformation(index, description), JoinedFrom(want, 2));
     EXPECT_EQ(description, want.Text(1));
-  } else if (want.id == "WXXX") {
+  } else if (want.Kind == "WXXX") {
     EXPECT_EQ(frame.Stream.Data().at(0), want.Int(0));
     EXPECT_EQ(tag.GetUserDefinedURLLink(index, description), want.Text(2));
     EXPECT_EQ(description, want.Text(1));
-  } else if (want.id == "COMM" || want.id == "USLT") {
+  } else if (want.Kind == "COMM" || want.Kind == "USLT") {
     EXPECT_EQ(frame.Stream.Data().at(0), want.Int(0));
     EXPECT_EQ(tag.GetContent(index, language, description), want.Text(3));
-    EXPECT_EQ(language, want.Language(1));
+    EXPECT_EQ(language, Language(want, 1));
     EXPECT_EQ(description, want.Text(2));
-  } else if (want.id == "USER") {
+  } else if (want.Kind == "USER") {
     EXPECT_EQ(frame.Stream.Data().at(0), want.Int(0));
     EXPECT_EQ(tag.GetUSER(index, language), want.Text(2));
-    EXPECT_EQ(language, want.Language(1));
-  } else if (want.id == "GEOB") {
+    EXPECT_EQ(language, Language(want, 1));
+  } else if (want.Kind == "GEOB") {
     EXPECT_EQ(frame.Stream.Data().at(0), want.Int(0));
     std::u16string mime, file;
     EXPECT_EQ(tag.GetGEOB(index, mime, file, description), want.Data(4));
     EXPECT_EQ(mime, want.Text(1));
     EXPECT_EQ(file, want.Text(2));
     EXPECT_EQ(description, want.Text(3));
-  } else if (want.id == "PRIV") {
+  } else if (want.Kind == "PRIV") {
     // The texts end at their first zero byte.
     Bytes data = want.Data(1);
     data.erase(std::find(data.begin(), data.end(), 0), data.end());
@@ -275,8 +255,9 @@ TEST_P(FramesWrittenHere, ReadInMutagenAsTheyWereSet) {
   const std::u16string text = Text();
   const std::string e = std::to_string(GetParam().encodingByte);
   const Bytes saved = testsupport::ReadFileBytes(path);
-  ASSERT_GT(saved.size(), audio_->size());
-  EXPECT_TRUE(std::equal(audio_->begin(), audio_->end(), saved.end() - static_cast<std::ptrdiff_t>(audio_->size())))
+  const Bytes& audio = Tone();
+  ASSERT_GT(saved.size(), audio.size());
+  EXPECT_TRUE(std::equal(audio.begin(), audio.end(), saved.end() - static_cast<std::ptrdiff_t>(audio.size())))
       << "the MPEG frames follow the tag unchanged";
   MutagenView got;
   ASSERT_TRUE(ReadWithMutagen(path, got));
@@ -295,7 +276,7 @@ TEST_P(FramesWrittenHere, ReadInMutagenAsTheyWereSet) {
       Line("PRIV", {H(u"XMP"), H(u"<x:xmpmeta xmlns:x='adobe:ns:meta/'/>") + "0000"}),
   };
   std::vector<std::string> seen;
-  for (const auto& f : got.frames) seen.push_back(Line(f.id, f.fields));
+  for (const auto& f : got.frames) seen.push_back(Line(f.Kind, f.Fields));
   EXPECT_EQ(seen, want);
 }
 
@@ -313,7 +294,7 @@ TEST_P(FramesWrittenHere, ReadInFfprobeWithoutComplaint) {
       const Bytes said = FromHex(value);
       errors.assign(said.begin(), said.end());
     } else {
-      tags[Utf8FromHex(key)] = Utf8FromHex(value);
+      tags[TextFromHex(key)] = TextFromHex(value);
     }
   }
   // An unmarked UTF-16 GEOB string makes FFmpeg say "Incorrect BOM value" and

@@ -11,10 +11,9 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 
 #include "InteropSupport.h"
-#include "RequiredTools.h"
+#include "MutagenTest.h"
 #include "TestSupport.h"
 #include "core/DateTime.h"
 #include "core/TextCodec.h"
@@ -22,9 +21,9 @@
 #include "id3v2/frames/ID3v2SampleCache.h"
 
 using namespace tags;
-using interop::FromHex;
-using interop::Utf8FromHex;
 using testsupport::Bytes;
+using testsupport::FromHex;
+using testsupport::TextFromHex;
 
 namespace {
 
@@ -106,21 +105,9 @@ t.save(path, v2_version=version)
 using MutagenView = std::multimap<std::string, std::vector<std::string>>;
 
 bool ReadWithMutagen(const std::string& path, MutagenView& view) {
-  std::string out;
-  if (testsupport::RunPython(std::string(kFramesPy) + kDumpPy, {path}, &out) != 0) {
-    ADD_FAILURE() << "mutagen failed: " << out;
-    return false;
-  }
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string kind, word;
-    words >> kind;
-    std::vector<std::string> rest;
-    while (words >> word) rest.push_back(word);
-    view.emplace(kind, rest);
-  }
+  const auto lines = testsupport::RunMutagenScript(std::string(kFramesPy) + kDumpPy, {path});
+  if (!lines) return false;
+  for (const testsupport::TMutagenLine& line : *lines) view.emplace(line.Kind, line.Fields);
   return true;
 }
 
@@ -137,7 +124,7 @@ std::vector<std::string> One(const MutagenView& view, const std::string& kind) {
 TStrings People(const std::vector<std::string>& words) {
   TStrings lines;
   for (std::size_t i = 2; i + 1 < words.size(); i += 2)
-    lines.push_back(Utf8FromHex(words[i]) + u"=" + Utf8FromHex(words[i + 1]));
+    lines.push_back(TextFromHex(words[i]) + u"=" + TextFromHex(words[i + 1]));
   return lines;
 }
 
@@ -148,20 +135,13 @@ TID3v2SampleCache Cache() {
   return cache;
 }
 
-class MutagenFixture : public testing::Test {
+class MutagenFixture : public testsupport::TMutagenTest {
  protected:
-  static void SetUpTestSuite() { audio_ = interop::LameTone(0.2); }
-  void SetUp() override {
-    REQUIRE_TOOLS("mutagen", "sox", "lame");
-    ASSERT_NE(audio_, nullptr) << "sox or lame failed";
-  }
+  MutagenFixture() : TMutagenTest(true) {}
 
   static bool SaveWithAudio(TID3v2Tag& tag, const std::string& path) {
-    return interop::SaveTagInFrontOf(tag, *audio_, path, 128);
+    return interop::SaveTagInFrontOf(tag, Tone(), path, 128);
   }
-
-  testsupport::TempDir dir_;
-  static inline const Bytes* audio_ = nullptr;
 };
 
 // --- Written here, read by mutagen ------------------------------------------------
@@ -209,13 +189,13 @@ TEST_P(WrittenHere, ReadsBackInMutagenAsSet) {
   auto popm = view.equal_range("POPM");
   std::map<std::u16string, std::pair<std::string, std::string>> ratings;
   for (auto it = popm.first; it != popm.second; ++it)
-    ratings[Utf8FromHex(it->second[0])] = {it->second[1], it->second[2]};
+    ratings[TextFromHex(it->second[0])] = {it->second[1], it->second[2]};
   EXPECT_EQ(ratings[u"a@b.c"], (std::pair<std::string, std::string>("196", "1234567")));
   EXPECT_EQ(ratings[u"other@x"], (std::pair<std::string, std::string>("1", "0")));
   EXPECT_EQ(One(view, "PCNT")[0], "4000000000");
   const auto ufid = One(view, "UFID");
-  EXPECT_EQ(Utf8FromHex(ufid[0]), u"http://musicbrainz.org");
-  EXPECT_EQ(Utf8FromHex(ufid[1]), u"1234-5678");
+  EXPECT_EQ(TextFromHex(ufid[0]), u"http://musicbrainz.org");
+  EXPECT_EQ(TextFromHex(ufid[1]), u"1234-5678");
 
   const auto list = One(view, c.version == 4 ? "TIPL" : "IPLS");
   EXPECT_EQ(list[0], std::to_string(c.encodingByte));
@@ -226,17 +206,17 @@ TEST_P(WrittenHere, ReadsBackInMutagenAsSet) {
 
   const auto owne = One(view, "OWNE");
   EXPECT_EQ(owne[0], "1");
-  EXPECT_EQ(Utf8FromHex(owne[1]), u"EUR9.99");
-  EXPECT_EQ(Utf8FromHex(owne[2]), u"20240131");
-  EXPECT_EQ(Utf8FromHex(owne[3]), u"Shop " + text);
+  EXPECT_EQ(TextFromHex(owne[1]), u"EUR9.99");
+  EXPECT_EQ(TextFromHex(owne[2]), u"20240131");
+  EXPECT_EQ(TextFromHex(owne[3]), u"Shop " + text);
 
   const auto aenc = One(view, "AENC");
-  EXPECT_EQ(Utf8FromHex(aenc[0]), u"crypt@example.org");
+  EXPECT_EQ(TextFromHex(aenc[0]), u"crypt@example.org");
   EXPECT_EQ(aenc[1], "300");
   EXPECT_EQ(aenc[2], "65535");
   EXPECT_EQ(FromHex(aenc[3]), (Bytes{0xFF, 0x00, 0x01}));
 
-  EXPECT_EQ(Utf8FromHex(One(view, "TLEN")[0]), u"183000");
+  EXPECT_EQ(TextFromHex(One(view, "TLEN")[0]), u"183000");
   Bytes sebr(10, 0);
   sebr.insert(sebr.end(), {'~', '1', '9', '2'});
   EXPECT_EQ(FromHex(One(view, "SEBR")[0]), sebr);
@@ -283,7 +263,7 @@ class WrittenByMutagen : public MutagenFixture, public testing::WithParamInterfa
 TEST_P(WrittenByMutagen, ReadsAsMutagenReadsIt) {
   const ReadCase& c = GetParam();
   const std::string path = dir_ / "mutagen.mp3";
-  testsupport::WriteFileBytes(path, *audio_);
+  testsupport::WriteFileBytes(path, Tone());
   std::string out;
   ASSERT_EQ(testsupport::RunPython(std::string(kFramesPy) + kWritePy,
                                    {path, std::to_string(c.version), std::to_string(c.encoding)}, &out),
@@ -301,7 +281,7 @@ TEST_P(WrittenByMutagen, ReadsAsMutagenReadsIt) {
   for (auto it = popm.first; it != popm.second; ++it) {
     std::uint8_t rating = 0;
     std::uint32_t counter = 0;
-    EXPECT_GE(tag.FindPopularimeter(Utf8FromHex(it->second[0]), rating, counter), 0);
+    EXPECT_GE(tag.FindPopularimeter(TextFromHex(it->second[0]), rating, counter), 0);
     EXPECT_EQ(std::to_string(rating), it->second[1]);
     EXPECT_EQ(std::to_string(counter), it->second[2]);
   }
@@ -312,7 +292,7 @@ TEST_P(WrittenByMutagen, ReadsAsMutagenReadsIt) {
   const int ufidIndex = tag.FindUFIDByOwnerIdentifier(u"HTTP://MUSICBRAINZ.ORG", identifier);
   ASSERT_GE(ufidIndex, 0);
   EXPECT_EQ(tag.GetUFIDBytes(ufidIndex, owner), FromHex(ufid[1]));
-  EXPECT_EQ(owner, Utf8FromHex(ufid[0]));
+  EXPECT_EQ(owner, TextFromHex(ufid[0]));
   EXPECT_EQ(identifier, u"1234--5678");  // the zero byte left out
 
   for (const char* kind : {"TIPL", "TMCL", "IPLS"}) {
@@ -328,9 +308,9 @@ TEST_P(WrittenByMutagen, ReadsAsMutagenReadsIt) {
   const auto owne = One(view, "OWNE");
   std::u16string price, date, seller;
   ASSERT_TRUE(tag.GetOWNE(u"OWNE", price, date, seller));
-  EXPECT_EQ(price, Utf8FromHex(owne[1]));
-  EXPECT_EQ(date, Utf8FromHex(owne[2]));
-  EXPECT_EQ(seller, Utf8FromHex(owne[3]));
+  EXPECT_EQ(price, TextFromHex(owne[1]));
+  EXPECT_EQ(date, TextFromHex(owne[2]));
+  EXPECT_EQ(seller, TextFromHex(owne[3]));
   TDateTime when = 0;
   ASSERT_TRUE(tag.GetOWNE(u"OWNE", price, when, seller));
   EXPECT_EQ(when, EncodeDate(2024, 1, 31));
@@ -338,11 +318,11 @@ TEST_P(WrittenByMutagen, ReadsAsMutagenReadsIt) {
   const auto aenc = One(view, "AENC");
   std::uint16_t start = 0, length = 0;
   EXPECT_EQ(tag.GetAENC(u"AENC", owner, start, length), FromHex(aenc[3]));
-  EXPECT_EQ(owner, Utf8FromHex(aenc[0]));
+  EXPECT_EQ(owner, TextFromHex(aenc[0]));
   EXPECT_EQ(std::to_string(start), aenc[1]);
   EXPECT_EQ(std::to_string(length), aenc[2]);
 
-  EXPECT_EQ(tag.GetText(u"TLEN"), Utf8FromHex(One(view, "TLEN")[0]));
+  EXPECT_EQ(tag.GetText(u"TLEN"), TextFromHex(One(view, "TLEN")[0]));
   EXPECT_DOUBLE_EQ(tag.GetSEBR(u"SEBR"), 192.0);
   EXPECT_EQ(tag.GetBytes(tag.FrameExists(u"SEBR")), FromHex(One(view, "SEBR")[0]));
   EXPECT_EQ(tag.GetSEFC(tag.FrameExists(u"SEFC")), 12345);

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
-#include <sstream>
 
 #include "InteropSupport.h"
-#include "RequiredTools.h"
+#include "MutagenTest.h"
 #include "TestSupport.h"
 #include "core/FileStream.h"
 #include "core/MemoryStream.h"
@@ -18,9 +17,7 @@
 #include "id3v2/ID3v2Tag.h"
 
 using namespace tags;
-using interop::FromHex;
 using interop::ReadCase;
-using interop::Utf8FromHex;
 using interop::WriteCase;
 using testsupport::Bytes;
 
@@ -88,57 +85,30 @@ struct MutagenView {
 };
 
 bool ReadWithMutagen(const std::string& path, bool withAudio, MutagenView& view) {
-  std::string out;
   std::vector<std::string> args{path};
   if (withAudio) args.push_back("audio");
-  if (testsupport::RunPython(kDumpPy, args, &out) != 0) {
-    ADD_FAILURE() << "mutagen failed: " << out;
-    return false;
-  }
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream w(line);
-    std::string kind;
-    w >> kind;
-    if (kind == "version") {
-      w >> view.version;
-    } else if (kind == "length") {
-      w >> view.length;
-    } else if (kind == "TIT2") {
-      std::string t;
-      w >> t;
-      view.title = Utf8FromHex(t);
-    } else if (kind == "APIC") {
-      MutagenPicture p;
-      std::string mime, description, data;
-      w >> p.encoding >> mime >> p.type >> description >> data;
-      p.mime = Utf8FromHex(mime);
-      p.description = Utf8FromHex(description);
-      p.data = FromHex(data);
-      view.pictures.push_back(std::move(p));
+  const auto lines = testsupport::RunMutagenScript(kDumpPy, args);
+  if (!lines) return false;
+  for (const testsupport::TMutagenLine& line : *lines) {
+    if (line.Kind == "version") {
+      view.version = line.Fields.at(0);
+    } else if (line.Kind == "length") {
+      view.length = std::stod(line.Fields.at(0));
+    } else if (line.Kind == "TIT2") {
+      view.title = line.Text(0);
+    } else if (line.Kind == "APIC") {
+      view.pictures.push_back({line.Int(0), line.Text(1), line.Text(3), line.Int(2), line.Data(4)});
     }
   }
   return true;
 }
 
-class MutagenFixture : public testing::Test {
- protected:
-  static void SetUpTestSuite() { audio_ = interop::LameTone(0.3); }
-  void SetUp() override {
-    REQUIRE_TOOLS("mutagen");
-  }
+// The tag's bytes, then the MPEG frames of the tone.
+bool SaveWithAudio(TID3v2Tag& tag, const Bytes& audio, const std::string& path) {
+  return interop::SaveTagInFrontOf(tag, audio, path, 256);
+}
 
-  // The tag's bytes, then the MPEG frames.
-  static bool SaveWithAudio(TID3v2Tag& tag, const std::string& path) {
-    return interop::SaveTagInFrontOf(tag, *audio_, path, 256);
-  }
-
-  testsupport::TempDir dir_;
-  static inline const Bytes* audio_ = nullptr;
-};
-
-class MutagenWrittenPictures : public MutagenFixture, public testing::WithParamInterface<ReadCase> {};
+class MutagenWrittenPictures : public testsupport::TMutagenTest, public testing::WithParamInterface<ReadCase> {};
 
 TEST_P(MutagenWrittenPictures, ReadBackAsMutagenReadsThem) {
   const std::string path = dir_ / "m.id3";
@@ -205,11 +175,12 @@ TEST_P(MutagenWrittenPictures, ReadBackAsMutagenReadsThem) {
 INSTANTIATE_TEST_SUITE_P(VersionsAndEncodings, MutagenWrittenPictures, testing::ValuesIn(interop::kReadCases),
                          interop::ReadCaseName);
 
-class PicturesWrittenHere : public MutagenFixture, public testing::WithParamInterface<WriteCase> {};
+class PicturesWrittenHere : public testsupport::TMutagenTest, public testing::WithParamInterface<WriteCase> {
+ protected:
+  PicturesWrittenHere() : TMutagenTest(true) {}
+};
 
 TEST_P(PicturesWrittenHere, ReadInMutagenAsTheyWereSet) {
-  REQUIRE_TOOLS("sox", "lame");
-  ASSERT_NE(audio_, nullptr) << "sox or lame failed";
   const std::u16string description =
       GetParam().encoding == teANSI ? u"Caf\u00e9" : u"Caf\u00e9 \u20ac \U0001F3B5";
   TID3v2Tag tag;
@@ -223,7 +194,7 @@ TEST_P(PicturesWrittenHere, ReadInMutagenAsTheyWereSet) {
   ASSERT_TRUE(tag.SetCoverPictureFromStream(second, u"", back, u"image/png", 4));
 
   const std::string path = dir_ / "here.mp3";
-  ASSERT_TRUE(SaveWithAudio(tag, path));
+  ASSERT_TRUE(SaveWithAudio(tag, Tone(), path));
   MutagenView got;
   ASSERT_TRUE(ReadWithMutagen(path, true, got));
   EXPECT_EQ(got.version, "2." + std::to_string(GetParam().version) + ".0");
@@ -245,9 +216,12 @@ TEST_P(PicturesWrittenHere, ReadInMutagenAsTheyWereSet) {
 INSTANTIATE_TEST_SUITE_P(VersionsAndEncodings, PicturesWrittenHere, testing::ValuesIn(interop::kWriteCases),
                          interop::WriteCaseName);
 
-TEST_F(MutagenFixture, RewrittenPicturesKeepTheirDataInMutagen) {
-  REQUIRE_TOOLS("sox", "lame");
-  ASSERT_NE(audio_, nullptr) << "sox or lame failed";
+class RewrittenPictures : public testsupport::TMutagenTest {
+ protected:
+  RewrittenPictures() : TMutagenTest(true) {}
+};
+
+TEST_F(RewrittenPictures, KeepTheirDataInMutagen) {
   const std::string source = dir_ / "m.id3";
   std::string out;
   ASSERT_EQ(testsupport::RunPython(std::string(kPicturePy) + kWritePy, {source, "4", "3"}, &out), 0) << out;
@@ -262,7 +236,7 @@ TEST_F(MutagenFixture, RewrittenPicturesKeepTheirDataInMutagen) {
   ASSERT_TRUE(tag.RewriteCoverArts());
 
   const std::string path = dir_ / "rewritten.mp3";
-  ASSERT_TRUE(SaveWithAudio(tag, path));
+  ASSERT_TRUE(SaveWithAudio(tag, Tone(), path));
   MutagenView after;
   ASSERT_TRUE(ReadWithMutagen(path, true, after));
   ASSERT_EQ(after.pictures.size(), before.pictures.size());
