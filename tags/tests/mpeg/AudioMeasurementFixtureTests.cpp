@@ -1,8 +1,8 @@
 // The audio measurement of a load on files made by lame and twolame from sox
 // signals, with ID3v1, APEv2 (mutagen), Lyrics3 and ID3v2 (id3v2) tags beside
 // the audio, against the numbers that mutagen, ffprobe and ffmpeg's decoder
-// give for the same files; and hostile files that must load quickly and
-// within bounded memory.
+// give for the same files; and hostile files that must load with the "no
+// tag" code and finite, non-negative numbers.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -292,8 +292,9 @@ TEST(LoadedFile, OfAWAVFileHasAPlayTimeButNoFrameDuration) {
 }
 
 // ---------------------------------------------------------------------------
-// Hostile files: each must load with a code, quickly and within bounded
-// memory (the sanitizer build runs them too).
+// Hostile files: each must load with the "no tag" code and a play time,
+// sample count and bit rate that are finite and not negative (the sanitizer
+// build runs them too).
 
 class HostileFile : public ::testing::Test {
  protected:
