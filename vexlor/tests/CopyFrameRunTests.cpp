@@ -15,12 +15,13 @@
 #include "DestinationFile.h"
 #include "EncodedAudio.h"
 #include "FrameSearch.h"
-#include "MpegFixture.h"
+#include "MpegFrames.h"
+#include "TagBytes.h"
 #include "TestSupport.h"
 #include "VexlorFunctions.h"
 
 using namespace vexlor;
-using namespace fixture;
+using namespace mpegframes;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
@@ -178,7 +179,7 @@ Bytes FramesWithJunk() {
 }
 
 TEST_F(CopyFrameRunDifferential, AgreesBehindATagOnEveryStartFrame) {
-  UseSource(Concat({Id3v2Tag(4096, {0xFF, 0xFB, 0x90, 0x00}, 100), StandardFrames(150)}));
+  UseSource(Concat({tagbytes::ID3v2TagOfSize(4096, {0xFF, 0xFB, 0x90, 0x00}, 100), StandardFrames(150)}));
   ExpectSameOnEveryStart(150);
 }
 

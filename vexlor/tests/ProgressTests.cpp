@@ -3,11 +3,12 @@
 // behind that frame, which then lies beyond the file's size.
 #include <gtest/gtest.h>
 
-#include "MpegFixture.h"
+#include "MpegFrames.h"
+#include "TagBytes.h"
 #include "TestSupport.h"
 #include "VexlorLibrary.h"
 
-using namespace fixture;
+using namespace mpegframes;
 using namespace vexlortest;
 
 namespace {

@@ -144,7 +144,7 @@ TEST_P(MeasuredFile, AgreesWithIndependentReaders) {
     }
     case ttLyrics3AndID3v1:
       AppendToFile(mp3, tagbytes::Lyrics3Tag({{"LYR", "Lyrics behind the audio, in front of the ID3v1 tag"}}));
-      AppendToFile(mp3, tagbytes::ID3v1Block({.title = "Stellbrook", .genre = 12}));
+      AppendToFile(mp3, tagbytes::ID3v1Block({"Stellbrook", "", "", "", "", -1, 12}));
       break;
     case ttHugeAPEv2Size: AppendToFile(mp3, APEv2Tag(0xFFFFFFFF, false)); break;
     case ttVBRI: PrependVBRIFrame(mp3); break;

@@ -22,7 +22,7 @@ using namespace mpegframes;
 using tagbytes::APEv2Tag;
 using testsupport::Ascii;
 
-Bytes ID3v1Tag() { return tagbytes::ID3v1Block({.title = "Title", .genre = 12}); }
+Bytes ID3v1Tag() { return tagbytes::ID3v1Block({"Title", "", "", "", "", -1, 12}); }
 
 // The load's order of steps, on a stream at the end of the (absent) tag.
 bool Measure(TID3v2Tag& tag, TStream& stream) {
