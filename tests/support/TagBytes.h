@@ -36,6 +36,14 @@ inline Bytes ID3v2Header(int version, std::uint8_t flags, std::uint32_t size) {
   return out;
 }
 
+// The 10-byte footer of a version 2.4 tag whose flags have bit 4 set: the
+// header's fields behind "3DI".
+inline Bytes ID3v2Footer(std::uint8_t flags, std::uint32_t size) {
+  Bytes out = ID3v2Header(4, flags, size);
+  out[0] = '3', out[1] = 'D', out[2] = 'I';
+  return out;
+}
+
 // A tag of the body as it stands (frames, padding, an extended header ...).
 inline Bytes ID3v2TagWithBody(int version, std::uint8_t flags, const Bytes& body) {
   return testsupport::Concat({ID3v2Header(version, flags, static_cast<std::uint32_t>(body.size())), body});

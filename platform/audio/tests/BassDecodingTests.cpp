@@ -13,6 +13,7 @@
 
 #include "AudioTestSupport.h"
 #include "MpegFixtures.h"
+#include "TagBytes.h"
 #include "TestSupport.h"
 
 using namespace audiotest;
@@ -234,12 +235,7 @@ TEST_F(DecodingStream, TagsAroundTheAudioChangeNothing) {
   testsupport::Bytes audio = testsupport::ReadFileBytes(file);
   // An ID3v2.3 tag of 100,000 bytes (syncsafe size) in front, an ID3v1 tag behind.
   constexpr std::uint32_t kTagBody = 100000;
-  testsupport::Bytes tagged = {'I', 'D', '3', 3, 0, 0,
-                               static_cast<std::uint8_t>((kTagBody >> 21) & 0x7F),
-                               static_cast<std::uint8_t>((kTagBody >> 14) & 0x7F),
-                               static_cast<std::uint8_t>((kTagBody >> 7) & 0x7F),
-                               static_cast<std::uint8_t>(kTagBody & 0x7F)};
-  tagged.resize(tagged.size() + kTagBody, 0);
+  testsupport::Bytes tagged = tagbytes::ID3v2TagOfSize(10 + kTagBody);
   tagged.insert(tagged.end(), audio.begin(), audio.end());
   testsupport::Bytes v1(128, ' ');
   v1[0] = 'T', v1[1] = 'A', v1[2] = 'G';
@@ -430,17 +426,9 @@ void PrintTo(const TRunCase& c, std::ostream* os) { *os << c.Name; }
 // An ID3v2 tag of `body` zero bytes; version 4 with the footer flag set
 // gets its ten-byte footer.
 testsupport::Bytes Id3v2(std::uint32_t body, bool footer = false) {
-  testsupport::Bytes tag = {'I', 'D', '3', static_cast<std::uint8_t>(footer ? 4 : 3), 0,
-                            static_cast<std::uint8_t>(footer ? 0x10 : 0),
-                            static_cast<std::uint8_t>((body >> 21) & 0x7F), static_cast<std::uint8_t>((body >> 14) & 0x7F),
-                            static_cast<std::uint8_t>((body >> 7) & 0x7F), static_cast<std::uint8_t>(body & 0x7F)};
-  tag.resize(tag.size() + body, 0);
-  if (footer) {
-    testsupport::Bytes foot(tag.begin(), tag.begin() + 10);
-    foot[0] = '3', foot[1] = 'D', foot[2] = 'I';
-    testsupport::Append(tag, foot);
-  }
-  return tag;
+  if (!footer) return tagbytes::ID3v2TagWithBody(3, 0, testsupport::Bytes(body, 0));
+  return testsupport::Concat(
+      {tagbytes::ID3v2TagWithBody(4, 0x10, testsupport::Bytes(body, 0)), tagbytes::ID3v2Footer(0x10, body)});
 }
 
 // The first n frames of the 128 kbit/s file (417 or 418 bytes each).
