@@ -69,10 +69,14 @@ inline std::string MissingTools(std::initializer_list<std::string_view> tools) {
 
 }  // namespace testsupport
 
+// The switch keeps an `else` after the macro from pairing with its own ifs.
 #define REQUIRE_TOOLS(...)                                                                          \
-  if (const std::string stellbrookMissingTools = ::testsupport::MissingTools({__VA_ARGS__});       \
-      stellbrookMissingTools.empty()) {                                                             \
-  } else if (::testsupport::ToolsRequired())                                                        \
-    GTEST_FAIL() << "missing: " << stellbrookMissingTools << " (STELLBROOK_REQUIRE_TOOLS is set)"; \
-  else                                                                                              \
-    GTEST_SKIP() << "missing: " << stellbrookMissingTools
+  switch (0)                                                                                        \
+  case 0:                                                                                           \
+  default:                                                                                          \
+    if (const std::string stellbrookMissingTools = ::testsupport::MissingTools({__VA_ARGS__});     \
+        stellbrookMissingTools.empty()) {                                                           \
+    } else if (::testsupport::ToolsRequired())                                                      \
+      GTEST_FAIL() << "missing: " << stellbrookMissingTools << " (STELLBROOK_REQUIRE_TOOLS is set)"; \
+    else                                                                                            \
+      GTEST_SKIP() << "missing: " << stellbrookMissingTools
