@@ -4,11 +4,10 @@
 // when a segment has no frames, a copy or a tag fails, the source has no
 // frame duration, the library is missing or no folder is chosen.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "Cut.h"
 #include "CutTestSupport.h"
 #include "EncodedAudio.h"
+#include "FileSizeLimit.h"
 #include "InteropSupport.h"
 #include "TagBuilder.h"
 
@@ -25,6 +25,7 @@ using namespace cuttest;
 using tagbuilder::Latin1Text;
 using testsupport::Concat;
 using testsupport::ReadFileBytes;
+using testsupport::TFileSizeLimit;
 using testsupport::WriteFileBytes;
 
 constexpr std::uint32_t kSourceFrames = 500;
@@ -36,7 +37,18 @@ TAudioSegmentList Segments(const std::vector<TAudioSegment>& segments) {
   return list;
 }
 
-class Cut : public TCutTest {};
+class Cut : public TCutTest {
+ protected:
+  // Show.mp3 of 500 numbered frames, behind the tag when one is given.
+  std::string MakeSource(const Bytes& tag = {}) {
+    const std::string source = Dir / "Show.mp3";
+    WriteFileBytes(source, Concat({tag, NumberedFrames(kSourceFrames)}));
+    return source;
+  }
+  // A file that stands under an output's name before the cut.
+  void WriteEarlierFile(const std::string& name) { WriteFileBytes(Dir / name, kEarlier); }
+  const Bytes kEarlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+};
 
 // One second from 1.0 s: frames 38 to 75 (1.0 / t = 38.28, 38 frames).
 const TAudioSegment kOneSecond = {1.0, 1.0};
@@ -63,8 +75,7 @@ std::string MutagenPadding(const std::string& path) {
 // Names and folders
 
 TEST_F(Cut, OutputsAreNumberedFromOneWithAtLeastThreeDigits) {
-  const std::string source = Dir / "Show.mp3";
-  WriteFileBytes(source, NumberedFrames(kSourceFrames));
+  const std::string source = MakeSource();
   Host.FolderText = U16(Folder("out"));
   // 1234 segments, of which only the 7th and the 1234th hold frames.
   std::vector<TAudioSegment> segments(1234, TAudioSegment{1.0, 0.0});
@@ -83,8 +94,7 @@ TEST_F(Cut, BaseNameDropsOnlyTheLastExtensionAndKeepsIt) {
 }
 
 TEST_F(Cut, MissingOutputFoldersAreCreatedWithTheirParents) {
-  const std::string source = Dir / "Show.mp3";
-  WriteFileBytes(source, NumberedFrames(kSourceFrames));
+  const std::string source = MakeSource();
   Host.FolderText = U16((Dir.path() / "new" / "deeper" / "out").string());  // no trailing "/"
 
   EXPECT_EQ(PerformScanResult(Host, U16(source), Segments({kOneSecond})), 1);
@@ -92,8 +102,7 @@ TEST_F(Cut, MissingOutputFoldersAreCreatedWithTheirParents) {
 }
 
 TEST_F(Cut, SameAsSourceWinsOverTheFolderText) {
-  const std::string source = Dir / "Show.mp3";
-  WriteFileBytes(source, NumberedFrames(kSourceFrames));
+  const std::string source = MakeSource();
   Host.SameAsSource = true;
   Host.FolderText = U16(Folder("elsewhere"));
 
@@ -176,8 +185,7 @@ TEST_F(Cut, PerformTheCutWithoutSegmentsShowsOnlyTheErrorBox) {
 }
 
 TEST_F(Cut, PerformTheCutReportsTheFilesWritten) {
-  const std::string source = Dir / "Show.mp3";
-  WriteFileBytes(source, NumberedFrames(kSourceFrames));
+  const std::string source = MakeSource();
   Host.SameAsSource = true;
   ToolButton6Click(Host, U16(source), Segments({kOneSecond, {3.0, 1.0}, {6.0, 1.0}}));
   EXPECT_EQ(Host.Boxes, std::vector<TBox>{InformationBox(u"Processing finished, 3 cut(s) saved.")});
@@ -186,8 +194,7 @@ TEST_F(Cut, PerformTheCutReportsTheFilesWritten) {
 }
 
 TEST_F(Cut, CopyMovesTheCurrentBarFromZeroToZero) {
-  const std::string source = Dir / "Show.mp3";
-  WriteFileBytes(source, NumberedFrames(kSourceFrames));
+  const std::string source = MakeSource();
   Host.SameAsSource = true;
   ASSERT_EQ(PerformScanResult(Host, U16(source), Segments({{0.0, 2.5}})), 1);
   // 96 frames from frame 0: the engine reports steps 0 and 64 (64 / 96 =
@@ -225,65 +232,36 @@ TEST(CopyProgressCallback, SetsTheBarToTheTruncatedPercentageWithinItsRange) {
 // Faults: what the cut leaves behind
 
 TEST_F(Cut, SegmentsOfNoFramesCreateNothingAndLeaveAFileOfTheirNameAlone) {
-  const std::string source = Dir / "Show.mp3";
-  WriteFileBytes(source, Concat({tagbuilder::Tag(3, {{"TIT2", Latin1Text("Title")}}), NumberedFrames(kSourceFrames)}));
+  const std::string source = MakeSource(tagbuilder::Tag(3, {{"TIT2", Latin1Text("Title")}}));
   Host.SameAsSource = true;
-  const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
-  WriteFileBytes(Dir / "Show - 001.mp3", earlier);
+  WriteEarlierFile("Show - 001.mp3");
   // 0.01 s is 0.38 frames; a negative duration (a large negative append, an
   // end marker before its start) would have the engine copy to the end.
   const auto segments = Segments({{1.0, 0.01}, {1.0, 0.0}, {1.0, -5.0}, {2.0, -1e300}});
 
   EXPECT_EQ(PerformScanResult(Host, U16(source), segments), 0);
   EXPECT_EQ(FolderNames(Dir.path()), (std::vector<std::string>{"Show - 001.mp3", "Show.mp3"}));
-  EXPECT_EQ(ReadFileBytes(Dir / "Show - 001.mp3"), earlier);
+  EXPECT_EQ(ReadFileBytes(Dir / "Show - 001.mp3"), kEarlier);
   EXPECT_TRUE(Host.Calls("current").empty());
 }
 
 TEST_F(Cut, FailedCopyLeavesNoFileAndAnEarlierOutputAsItWas) {
-  const std::string source = Dir / "Show.mp3";
-  WriteFileBytes(source, NumberedFrames(kSourceFrames));
+  const std::string source = MakeSource();
   Host.SameAsSource = true;
-  const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
-  WriteFileBytes(Dir / "Show - 002.mp3", earlier);
+  WriteEarlierFile("Show - 002.mp3");
   // The source lasts 13.06 s: segments 2 and 3 start beyond its frames,
   // where the engine finds none to copy.
   const auto segments = Segments({kOneSecond, {20.0, 1.0}, {100.0, 1.0}});
 
   EXPECT_EQ(PerformScanResult(Host, U16(source), segments), 1);
   EXPECT_EQ(FolderNames(Dir.path()), (std::vector<std::string>{"Show - 001.mp3", "Show - 002.mp3", "Show.mp3"}));
-  EXPECT_EQ(ReadFileBytes(Dir / "Show - 002.mp3"), earlier);
+  EXPECT_EQ(ReadFileBytes(Dir / "Show - 002.mp3"), kEarlier);
 }
 
-// Limits the size of files this process writes, as `ulimit -f` does; writes
-// beyond it fail with EFBIG (SIGXFSZ ignored) until the limit is lifted.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &FOld);
-    rlimit limit = FOld;
-    limit.rlim_cur = bytes;
-    FSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~TFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-  bool Set() const { return FSet; }
-
- private:
-  rlimit FOld{};
-  bool FSet = false;
-  void (*FOldHandler)(int) = nullptr;
-};
-
 TEST_F(Cut, CopyCutShortByAFullDiskLeavesNothing) {
-  const std::string source = Dir / "Show.mp3";
-  WriteFileBytes(source, NumberedFrames(kSourceFrames));
+  const std::string source = MakeSource();
   Host.SameAsSource = true;
-  const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
-  WriteFileBytes(Dir / "Show - 001.mp3", earlier);
+  WriteEarlierFile("Show - 001.mp3");
   std::int32_t written = -1;
   {
     // 100 KB takes 245 of the segment's 383 frames (10.0 / t).
@@ -293,16 +271,15 @@ TEST_F(Cut, CopyCutShortByAFullDiskLeavesNothing) {
   }
   EXPECT_EQ(written, 0);
   EXPECT_EQ(FolderNames(Dir.path()), (std::vector<std::string>{"Show - 001.mp3", "Show.mp3"}));
-  EXPECT_EQ(ReadFileBytes(Dir / "Show - 001.mp3"), earlier);
+  EXPECT_EQ(ReadFileBytes(Dir / "Show - 001.mp3"), kEarlier);
 }
 
 TEST_F(Cut, TagThatCannotBeWrittenLeavesNoUntaggedOutput) {
   // A tag of 40 KB in front of 38 frames (15.8 KB) exceeds 50 KB; the
   // frames alone do not.
-  const std::string source = Dir / "Show.mp3";
-  const Bytes picture(40'000, 0x55);
-  WriteFileBytes(source, Concat({tagbuilder::Tag(3, {{"PRIV", Concat({tagbuilder::B("owner"), {0}, picture})}}),
-                                 NumberedFrames(kSourceFrames)}));
+  const Bytes privateData(40'000, 0x55);
+  const std::string source =
+      MakeSource(tagbuilder::Tag(3, {{"PRIV", Concat({tagbuilder::B("owner"), {0}, privateData})}}));
   Host.SameAsSource = true;
   std::int32_t written = -1;
   {
@@ -398,8 +375,7 @@ TEST_F(Cut, EmptyOutputFolderTextIsRefusedInsteadOfTheRoot) {
 }
 
 TEST_F(Cut, HandlersRunDuringTheCopyCannotPullTheSegmentsAway) {
-  const std::string source = Dir / "Show.mp3";
-  WriteFileBytes(source, NumberedFrames(kSourceFrames));
+  const std::string source = MakeSource();
   Host.SameAsSource = true;
   TAudioSegmentList segments = Segments({kOneSecond, {5.0, 1.0}});
   std::u16string loaded = U16(source);

@@ -15,9 +15,7 @@
 //
 // The outputs go to a folder in RAM (/dev/shm where there is one), emptied
 // outside the timing, mp3splt's log with it (a log left behind would spare
-// it the scan). The input is made once by bench/audio/make_hour_file.sh
-// and kept in $STELLBROOK_BENCH_CACHE, else $XDG_CACHE_HOME/stellbrook-bench,
-// else ~/.cache/stellbrook-bench.
+// it the scan). The input is made once and kept (bench/support/HourFile.h).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -25,11 +23,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +33,8 @@
 #include "Bass.h"
 #include "Batch.h"
 #include "DetectSilence.h"
+#include "HourFile.h"
+#include "RunTimes.h"
 #include "TestSupport.h"
 #include "VexlorDefs.h"
 #include "core/TextCodec.h"
@@ -54,37 +52,16 @@ constexpr char kChildFlag[] = "--batch-child";
 // The scan's block: 409,600 bytes of floats.
 constexpr std::uint32_t kBlockBytes = 409600;
 
-fs::path CacheFolder() {
-  if (const char* dir = std::getenv("STELLBROOK_BENCH_CACHE")) return dir;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME")) return fs::path(xdg) / "stellbrook-bench";
-  if (const char* home = std::getenv("HOME")) return fs::path(home) / ".cache" / "stellbrook-bench";
-  return fs::temp_directory_path() / "stellbrook-bench";
-}
-
 const std::string& InputFile() {
-  static const std::string path = [] {
-    const fs::path file = CacheFolder() / "hour-128k-240-stretches.mp3";
-    if (!fs::exists(file)) {
-      std::fprintf(stderr, "Making %s (once) ...\n", file.c_str());
-      const std::string command = testsupport::ShellQuote(STELLBROOK_BENCH_SCRIPT_DIR "/make_hour_file.sh") + " " +
-                                  testsupport::ShellQuote(file.string()) + " " + std::to_string(kLoudSeconds) + " " +
-                                  std::to_string(kQuietSeconds);
-      if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not make the benchmark's input\n");
-    }
-    return file.string();
-  }();
+  static const std::string path = benchsupport::CachedHourFile(
+      "hour-128k-240-stretches.mp3", std::to_string(kLoudSeconds) + " " + std::to_string(kQuietSeconds));
   return path;
 }
 
 // A folder in RAM where the system has one, for the outputs.
 const std::string& OutputFolder() {
-  static const std::string path = [] {
-    std::string pattern =
-        ((fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) / "stellbrook-batch-XXXXXX")
-            .string();
-    if (!mkdtemp(pattern.data())) return std::string();
-    return pattern + "/";
-  }();
+  static const testsupport::TempDir folder(testsupport::TempDir::eInMemory);
+  static const std::string path = folder.path().string() + "/";
   return path;
 }
 
@@ -233,62 +210,30 @@ BENCHMARK(BM_ScanOfTheHour)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 BENCHMARK(BM_BatchOfTheHour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRepetitions);
 BENCHMARK(BM_Mp3spltSilenceSplit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRepetitions);
 
-// The console table; every repetition's real time is kept for the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  TRatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        FTimes[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() {
-    const auto& batch = FTimes["BM_BatchOfTheHour"];
-    const auto& decode = FTimes["BM_BareDecodeToFloats"];
-    if (batch.empty() || decode.empty()) return;
-    std::printf("batch / bare decode: %.3f (fastest runs), %.3f (median runs); aim: at most 1.2\n",
-                Minimum(batch) / Minimum(decode), Median(batch) / Median(decode));
-    const auto& scan = FTimes["BM_ScanOfTheHour"];
-    if (!scan.empty())
-      std::printf("of the batch, the scan: %.0f ms, the 240 cuts: %.0f ms (fastest runs)\n", Minimum(scan),
-                  Minimum(batch) - Minimum(scan));
-    const auto& mp3splt = FTimes["BM_Mp3spltSilenceSplit"];
-    if (!mp3splt.empty())
-      std::printf("mp3splt -s / bare decode: %.3f (fastest runs), %.3f (median runs)\n",
-                  Minimum(mp3splt) / Minimum(decode), Median(mp3splt) / Median(decode));
-  }
-
- private:
-  static double Minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-  static double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  std::map<std::string, std::vector<double>> FTimes;
-};
+void PrintRatios(const benchsupport::TRunTimesReporter& times) {
+  const std::string batch = "BM_BatchOfTheHour", decode = "BM_BareDecodeToFloats";
+  const std::string scan = "BM_ScanOfTheHour", mp3splt = "BM_Mp3spltSilenceSplit";
+  if (!times.Has(batch) || !times.Has(decode)) return;
+  std::printf("batch / bare decode: %.3f (fastest runs), %.3f (median runs); aim: at most 1.2\n",
+              times.Minimum(batch) / times.Minimum(decode), times.Median(batch) / times.Median(decode));
+  if (times.Has(scan))
+    std::printf("of the batch, the scan: %.0f ms, the 240 cuts: %.0f ms (fastest runs)\n", times.Minimum(scan),
+                times.Minimum(batch) - times.Minimum(scan));
+  if (times.Has(mp3splt))
+    std::printf("mp3splt -s / bare decode: %.3f (fastest runs), %.3f (median runs)\n",
+                times.Minimum(mp3splt) / times.Minimum(decode), times.Median(mp3splt) / times.Median(decode));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string_view(argv[1]) == kChildFlag) return RunBatchChild(argv[2], argv[3]);
-  // Interleaved by default, so that a slow spell of the machine spreads over
-  // the jobs instead of falling on one.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  if (OutputFolder().empty()) return 1;
+  if (!benchsupport::InitializeInterleaved(argc, argv)) return 1;
   InputFile();  // made, and read into the page cache, before anything is timed
   testsupport::ReadFileBytes(InputFile());
-  TRatioReporter reporter;
+  benchsupport::TRunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  PrintRatios(reporter);
   benchmark::Shutdown();
-  std::error_code ec;
-  fs::remove_all(OutputFolder(), ec);
   return 0;
 }
