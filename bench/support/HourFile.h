@@ -1,7 +1,9 @@
-// The one-hour input of the benchmarks: 44.1 kHz stereo MP3 at 128 kbit/s
-// made by make_hour_file.sh (sox and lame, about a minute) the first time it
-// is asked for, then kept in $STELLBROOK_BENCH_CACHE, else
+// The one-hour inputs of the benchmarks: 44.1 kHz stereo MP3 at 128 kbit/s
+// made by make_hour_file.sh (sox and lame, about a minute) the first time
+// each is asked for, then kept in $STELLBROOK_BENCH_CACHE, else
 // $XDG_CACHE_HOME/stellbrook-bench, else ~/.cache/stellbrook-bench.
+// HourFile() is the script's default cycle of 9 s loud and 3 s quiet;
+// CachedHourFile names another file and the loud and quiet lengths.
 //
 // A benchmark that uses it defines STELLBROOK_BENCH_SCRIPT_DIR as the folder
 // of make_hour_file.sh.
@@ -24,17 +26,21 @@ inline std::filesystem::path CacheFolder() {
   return fs::temp_directory_path() / "stellbrook-bench";
 }
 
+// The file `name` of the cache folder; made when missing, with the cycle's
+// lengths in seconds when given ("12 3").
+inline std::string CachedHourFile(const std::string& name, const std::string& loudAndQuiet = {}) {
+  const std::filesystem::path file = CacheFolder() / name;
+  if (!std::filesystem::exists(file)) {
+    std::fprintf(stderr, "Making %s (once) ...\n", file.c_str());
+    const std::string command = testsupport::ShellQuote(STELLBROOK_BENCH_SCRIPT_DIR "/make_hour_file.sh") + " " +
+                                testsupport::ShellQuote(file.string()) + " " + loudAndQuiet;
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not make the benchmark's input\n");
+  }
+  return file.string();
+}
+
 inline const std::string& HourFile() {
-  static const std::string path = [] {
-    const std::filesystem::path file = CacheFolder() / "hour-128k.mp3";
-    if (!std::filesystem::exists(file)) {
-      std::fprintf(stderr, "Making %s (once) ...\n", file.c_str());
-      const std::string command = testsupport::ShellQuote(STELLBROOK_BENCH_SCRIPT_DIR "/make_hour_file.sh") + " " +
-                                  testsupport::ShellQuote(file.string());
-      if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not make the benchmark's input\n");
-    }
-    return file.string();
-  }();
+  static const std::string path = CachedHourFile("hour-128k.mp3");
   return path;
 }
 

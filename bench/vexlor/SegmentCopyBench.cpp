@@ -18,14 +18,13 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "BenchFiles.h"
 #include "HourFile.h"
+#include "RunTimes.h"
 #include "TestSupport.h"
 #include "VexlorLibrary.h"
 
@@ -97,54 +96,26 @@ BENCHMARK(BM_Copy240SegmentsOfTheHour)
     ->Iterations(1)
     ->Repetitions(kRepetitions);
 
-// The console table; every repetition's real time is kept for the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  TRatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        FTimes[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() {
-    auto& batch = FTimes["BM_Copy240SegmentsOfTheHour"];
-    auto& read = FTimes["BM_ReadHourFileOnce"];
-    if (batch.empty() || read.empty()) return;
-    std::printf("240 copies / one read of the file: %.1f (fastest runs), %.1f (median runs)\n",
-                Minimum(batch) / Minimum(read), Median(batch) / Median(read));
-    // Real times are in the benchmarks' unit, milliseconds.
-    std::printf("median batch per frame stepped over: %.1f ns\n",
-                Median(batch) * 1e6 / static_cast<double>(Batch().SkippedFrames));
-  }
-
- private:
-  static double Minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-  static double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  std::map<std::string, std::vector<double>> FTimes;
-};
+void PrintRatios(const benchsupport::TRunTimesReporter& times) {
+  const std::string batch = "BM_Copy240SegmentsOfTheHour", read = "BM_ReadHourFileOnce";
+  if (!times.Has(batch) || !times.Has(read)) return;
+  std::printf("240 copies / one read of the file: %.1f (fastest runs), %.1f (median runs)\n",
+              times.Minimum(batch) / times.Minimum(read), times.Median(batch) / times.Median(read));
+  // Real times are in the benchmarks' unit, milliseconds.
+  std::printf("median batch per frame stepped over: %.1f ns\n",
+              times.Median(batch) * 1e6 / static_cast<double>(Batch().SkippedFrames));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Interleaved by default, so that a slow spell of the machine spreads over
-  // both jobs instead of falling on one.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (!benchsupport::InitializeInterleaved(argc, argv)) return 1;
   // Made, counted and read into the page cache before anything is timed.
   Batch();
   benchsupport::ReadFileInBlocks(benchsupport::HourFile());
-  TRatioReporter reporter;
+  benchsupport::TRunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  PrintRatios(reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -3,13 +3,12 @@
 // failing writes, files that change during a walk, and null pointers.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 
+#include "FileSizeLimit.h"
 #include "MpegFrames.h"
 #include "TagBytes.h"
 #include "SourceFileFixture.h"
@@ -20,6 +19,7 @@ using namespace mpegframes;
 using fixture::TSourceFileTest;
 using namespace vexlortest;
 using testsupport::ReadFileBytes;
+using testsupport::TFileSizeLimit;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
@@ -29,29 +29,6 @@ constexpr std::size_t kLength = 417;
 
 // The source: 1000 frames of 417 bytes, no tag.
 class SourceSafety : public TSourceFileTest {};
-
-// Limits the size of files this process writes, as `ulimit -f` does; writes
-// beyond it fail with EFBIG (SIGXFSZ ignored) until the limit is lifted.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &FOld);
-    rlimit limit = FOld;
-    limit.rlim_cur = bytes;
-    FSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~TFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-  bool Set() const { return FSet; }
-
- private:
-  rlimit FOld{};
-  bool FSet = false;
-  void (*FOldHandler)(int) = nullptr;
-};
 
 }  // namespace
 
