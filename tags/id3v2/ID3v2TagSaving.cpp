@@ -128,14 +128,12 @@ int TID3v2Tag::SaveContents(TStream& file, const std::function<TStream*()>& open
     if (IsDSFFile(file)) {
       if (!CheckDSFStructure(file)) return id3v2rInvalidContainer;
       if (!rewrite()) return id3v2rWriteError;
-      file.SetPosition(4);
       return WriteDSFTag(*this, file, *target, needed);
     }
     file.SetPosition(0);
     if (IsDSDIFFFile(file)) {
       if (!CheckDSDIFFStructure(file)) return id3v2rInvalidContainer;
       if (!rewrite()) return id3v2rWriteError;
-      file.SetPosition(16);
       return WriteDSDIFFTag(*this, file, *target, needed);
     }
     file.SetPosition(0);
