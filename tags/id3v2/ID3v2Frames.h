@@ -71,8 +71,8 @@ class TID3v2Frames {
   bool Convertv2PICtoAPIC(int FrameIndex);
 
   // --- Text, URL and time frames -------------------------------------------
-  std::u16string GetText(int FrameIndex, bool ReturnNativeText = false);
-  std::u16string GetText(const std::u16string& FrameID, bool ReturnNativeText = false);
+  std::u16string GetText(int FrameIndex, bool ReturnNativeText = false) const;
+  std::u16string GetText(const std::u16string& FrameID, bool ReturnNativeText = false) const;
   bool SetText(int FrameIndex, const std::u16string& Text, TID3v2TextEncoding TextEncoding);
   bool SetText(const std::u16string& FrameID, const std::u16string& Text, TID3v2TextEncoding TextEncoding);
   bool GetTextMultiple(int FrameIndex, TStrings& List);

@@ -70,11 +70,9 @@ void TID3v2Tag::Assign(const TID3v2Tag& ID3v2Tag) {
   AssignFrames(ID3v2Tag);
   WAVInfo = ID3v2Tag.WAVInfo;
   DSFInfo.Assign(ID3v2Tag.DSFInfo);
-  // The play time and sample count as the source's getters compute them;
-  // computing only fills the source's own cache of the same values.
-  auto& source = const_cast<TID3v2Tag&>(ID3v2Tag);
-  FPlayTime = source.PlayTime();
-  FSampleCount = source.SampleCount();
+  // The play time and sample count as the source's getters compute them.
+  FPlayTime = ID3v2Tag.PlayTime();
+  FSampleCount = ID3v2Tag.SampleCount();
   FBitRate = ID3v2Tag.FBitRate;
 }
 

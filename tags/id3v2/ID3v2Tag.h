@@ -31,10 +31,10 @@ class TID3v2Tag : public TID3v2Frames {
   // Read-only properties.
   std::int64_t Position() const { return FPosition; }
   TSourceFileType SourceFileType() const { return FSourceFileType; }
-  double PlayTime();
+  double PlayTime() const;
   std::int64_t FileSize() const { return FFileSize; }
   bool WasUnsynchronised() const { return FWasUnsynchronised; }
-  std::int64_t SampleCount();
+  std::int64_t SampleCount() const;
   std::int32_t BitRate() const { return FBitRate; }
   bool Error() const { return FError; }
 
@@ -124,10 +124,11 @@ class TID3v2Tag : public TID3v2Frames {
   std::uint32_t CodedSize = 0;
   std::int64_t FPosition = 0;
   TSourceFileType FSourceFileType = sftUnknown;
-  double FPlayTime = 0;
+  // PlayTime and SampleCount compute these on first read and keep them.
+  mutable double FPlayTime = 0;
   std::int64_t FFileSize = 0;
   bool FWasUnsynchronised = false;
-  std::int64_t FSampleCount = 0;
+  mutable std::int64_t FSampleCount = 0;
   std::int32_t FBitRate = 0;
   bool FError = false;
   // ID3v1 and Lyrics3 bytes at the end of the loaded stream: no audio.

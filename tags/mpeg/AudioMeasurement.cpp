@@ -105,7 +105,7 @@ void MeasureBitRate(TID3v2Tag& Tag, TStream& Stream) {
   }
 }
 
-double TID3v2Tag::PlayTime() {
+double TID3v2Tag::PlayTime() const {
   if (FPlayTime != 0) return FPlayTime;
   if (UseTLENForPlaytime) {
     const std::u16string text = GetText(u"TLEN", false);
@@ -130,7 +130,7 @@ double TID3v2Tag::PlayTime() {
   return FPlayTime;
 }
 
-std::int64_t TID3v2Tag::SampleCount() {
+std::int64_t TID3v2Tag::SampleCount() const {
   if (FSampleCount != 0) return FSampleCount;
   if (FSourceFileType != sftMPEG || MPEGInfo.FrameCount <= 0) return 0;
   FSampleCount = CountedSamples(MPEGInfo);

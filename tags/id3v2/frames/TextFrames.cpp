@@ -41,7 +41,7 @@ TDateTime ID3v2TimeToDateTime(std::u16string_view s) {
 
 }  // namespace
 
-std::u16string TID3v2Frames::GetText(int FrameIndex, bool ReturnNativeText) {
+std::u16string TID3v2Frames::GetText(int FrameIndex, bool ReturnNativeText) const {
   TID3v2Frame* frame = BeginGet(FrameIndex);
   if (!frame) return {};
   TMemoryStream& body = frame->Stream;
@@ -57,7 +57,7 @@ std::u16string TID3v2Frames::GetText(int FrameIndex, bool ReturnNativeText) {
   return TrimTextSetting() ? TrimControl(text) : text;
 }
 
-std::u16string TID3v2Frames::GetText(const std::u16string& FrameID, bool ReturnNativeText) {
+std::u16string TID3v2Frames::GetText(const std::u16string& FrameID, bool ReturnNativeText) const {
   return GetText(IndexForGet(FrameID), ReturnNativeText);
 }
 
