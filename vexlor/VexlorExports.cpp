@@ -9,22 +9,12 @@
 #include <string>
 
 #include "VexlorFunctions.h"
+#include "core/FileName.h"
 
 namespace {
 
-// Longer names cannot name a file here (PATH_MAX bytes, and every UTF-16
-// unit takes at least one byte of UTF-8); the cap also bounds the search for
-// the terminator of a name that has none.
-constexpr std::size_t kMaxFileNameLength = 4096;
-
-std::optional<std::u16string> CallerFileName(const char16_t* name) {
-  if (!name) return std::nullopt;
-  std::size_t length = 0;
-  while (name[length] != u'\0') {
-    if (++length >= kMaxFileNameLength) return std::nullopt;
-  }
-  return std::u16string(name, length);
-}
+// The caller's name, read no further than the longest name a file can have.
+std::optional<std::u16string> CallerFileName(const char16_t* name) { return tags::TerminatedFileName(name); }
 
 }  // namespace
 

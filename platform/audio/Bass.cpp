@@ -14,14 +14,11 @@
 #include "OutputDevice.h"
 #include "PlaybackChannel.h"
 #include "Utf16Path.h"
+#include "core/FileName.h"
 
 namespace {
 
 using audio::TChannel;
-
-// Longest UTF-8 name taken without BASS_UNICODE; protects against a name
-// without its terminating NUL being read without bound.
-constexpr std::size_t kMaxFileNameBytes = 4 * audio::kMaxFileNameUnits;
 
 // The channel flags BASS_ChannelGetInfo reports.
 constexpr std::uint32_t kReportedFlags = BASS_SAMPLE_FLOAT | BASS_STREAM_PRESCAN | BASS_STREAM_DECODE;
@@ -38,9 +35,10 @@ std::shared_ptr<TChannel> Find(std::uint32_t handle) {
 std::optional<std::string> FileNameOf(const void* file, std::uint32_t flags) {
   if (!file) return std::nullopt;
   if (flags & BASS_UNICODE) return audio::Utf16NameToUtf8(static_cast<const char16_t*>(file));
+  // A UTF-8 name is read no further than the longest path a file can have.
   const auto* name = static_cast<const char*>(file);
-  const std::size_t length = strnlen(name, kMaxFileNameBytes + 1);
-  if (length == 0 || length > kMaxFileNameBytes) return std::nullopt;
+  const std::size_t length = strnlen(name, tags::kMaxPathBytes + 1);
+  if (length == 0 || length > tags::kMaxPathBytes) return std::nullopt;
   return std::string(name, length);
 }
 

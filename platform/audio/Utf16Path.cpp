@@ -1,17 +1,14 @@
-// UTF-16 to UTF-8 for file names; see Utf16Path.h. The conversion itself is
-// the tag library's, so that both layers name the same file for one name.
+// UTF-16 to UTF-8 for file names; see Utf16Path.h.
 #include "Utf16Path.h"
 
-#include "core/FileStream.h"
+#include "core/FileName.h"
 
 namespace audio {
 
 std::optional<std::string> Utf16NameToUtf8(const char16_t* name) {
-  if (!name) return std::nullopt;
-  std::size_t length = 0;
-  while (length <= kMaxFileNameUnits && name[length] != 0) ++length;
-  if (length == 0 || length > kMaxFileNameUnits) return std::nullopt;
-  return tags::NativeFileName(std::u16string(name, length));
+  const std::optional<std::u16string> units = tags::TerminatedFileName(name);
+  if (!units || units->empty()) return std::nullopt;
+  return tags::NativeFileName(*units);
 }
 
 }  // namespace audio

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "core/TextCodec.h"
 
 namespace tags {
 
@@ -105,11 +104,6 @@ bool TFileStream::Flush() {
   if (::fsync(FHandle) == 0) return true;
   FLastError = errno;
   return false;
-}
-
-std::optional<std::string> NativeFileName(const std::u16string& fileName) {
-  if (fileName.find(u'\0') != std::u16string::npos) return std::nullopt;
-  return Utf16ToUtf8Strict(fileName);
 }
 
 }  // namespace tags

@@ -2,14 +2,14 @@
 //
 // Open() never throws: it returns null and leaves errno set. It opens regular
 // files only (see OpenRegularFile). Names are UTF-8 paths; NativeFileName()
-// turns the library's UTF-16 names into them.
+// (FileName.h) turns the library's UTF-16 names into them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "core/FileName.h"
 #include "core/Stream.h"
 
 namespace tags {
@@ -54,9 +54,5 @@ class TFileStream : public TStream {
 // a FIFO, device or folder) otherwise. The open itself does not wait: a FIFO
 // would block it until a writer came.
 int OpenRegularFile(const std::string& fileName, int flags, unsigned permissions = 0666);
-
-// The UTF-8 name of a UTF-16 file name; empty when the name holds a lone
-// surrogate or a NUL, which cannot name a file.
-std::optional<std::string> NativeFileName(const std::u16string& fileName);
 
 }  // namespace tags
