@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 
 #include "DestinationFile.h"
@@ -16,6 +15,7 @@
 #include "FrameSearch.h"
 #include "MessagePump.h"
 #include "SourceFile.h"
+#include "core/SaturatingCast.h"
 
 namespace vexlor {
 namespace {
@@ -37,13 +37,6 @@ double Percentage(std::int64_t part, std::int64_t whole) {
 
 bool SourceExists(const std::optional<std::u16string>& fileName) {
   return fileName && GetFileSizeByName(*fileName) >= 0;
-}
-
-// start + count for start >= 0, count > 0, held at the largest value instead
-// of wrapping round to a negative end.
-std::int64_t SaturatingEnd(std::int64_t start, std::int64_t count) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  return count > kMax - start ? kMax : start + count;
 }
 
 }  // namespace
@@ -183,7 +176,8 @@ void CopyFramesWalk(TVexlorCopyResult& result, const TCopyRequest& request) {
       return;
     }
   }
-  const std::int64_t end = SaturatingEnd(start, count);
+  // Held at the largest value instead of wrapping round to a negative end.
+  const std::int64_t end = tags::SaturatingAdd(start, count);
 
   auto source = TSourceFile::Open(*request.FileName);
   if (!source) {

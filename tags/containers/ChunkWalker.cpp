@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <limits>
 
 #include "core/ByteOrder.h"
+#include "core/SaturatingCast.h"
 #include "core/StreamHelpers.h"
 
 namespace tags {
@@ -24,16 +24,9 @@ TChunkHeader TChunkHeader::Parse(std::span<const std::uint8_t> bytes, TChunkSize
   return h;
 }
 
-std::uint64_t TChunkHeader::PaddedSize() const {
-  return Size == std::numeric_limits<std::uint64_t>::max() ? Size : Size + (Size & 1);
-}
+std::uint64_t TChunkHeader::PaddedSize() const { return SaturatingAdd(Size, Size & 1); }
 
-std::int64_t TChunkHeader::OffsetAfter(std::uint64_t count) const {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  const std::int64_t content = ContentOffset();
-  if (count > static_cast<std::uint64_t>(kMax - content)) return kMax;
-  return content + static_cast<std::int64_t>(count);
-}
+std::int64_t TChunkHeader::OffsetAfter(std::uint64_t count) const { return SaturatingAdd(ContentOffset(), count); }
 
 TFourCC ReadFourCC(TStream& stream) {
   TFourCC id;

@@ -12,6 +12,7 @@
 #include "containers/ChunkWalker.h"
 #include "core/ByteOrder.h"
 #include "core/MemoryStream.h"
+#include "core/SaturatingCast.h"
 #include "core/StreamHelpers.h"
 #include "id3v2/ID3v2Tag.h"
 #include "id3v2/ID3v2Types.h"
@@ -81,12 +82,6 @@ struct TChunkFile {
   std::optional<TContainerChunks> Chunks;
 };
 
-std::int64_t EndOf(std::uint64_t size, std::int64_t base) {
-  constexpr std::uint64_t kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-  return size > kMax - static_cast<std::uint64_t>(base) ? std::numeric_limits<std::int64_t>::max()
-                                                         : static_cast<std::int64_t>(size) + base;
-}
-
 int ReadChunkFile(TStream& source, const TChunkLayout& layout, TChunkFile& file) {
   file.StreamSize = source.Size();
   source.SetPosition(0);
@@ -104,7 +99,7 @@ int ReadChunkFile(TStream& source, const TChunkLayout& layout, TChunkFile& file)
     if (file.Chunks->NextOffset() > file.StreamSize) return id3v2rInvalidContainer;
     file.ContainerSize = file.Chunks->Ds64()->RIFFSize;
   }
-  file.ContainerEnd = EndOf(file.ContainerSize, 8);
+  file.ContainerEnd = SaturatingAdd(std::int64_t{8}, file.ContainerSize);
   return id3v2rSuccess;
 }
 

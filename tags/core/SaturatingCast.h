@@ -1,12 +1,15 @@
 // Conversions of computed doubles (play times, bit rates, sample counts) to
-// the integer fields that hold them. Values from outside files can make the
-// quotient huge, infinite or NaN, which a plain cast does not define: here
+// the integer fields that hold them, and sums of offsets and sizes. Values
+// from outside files can make a quotient huge, infinite or NaN, or a sum wrap
+// round, which a plain cast or addition does not define or gets wrong: here
 // NaN gives 0 and anything out of range the nearest limit.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 namespace tags {
 
@@ -28,6 +31,17 @@ Int TruncSaturated(double value) {
 template <typename Int>
 Int RoundSaturated(double value) {
   return TruncSaturated<Int>(std::nearbyint(value));
+}
+
+// a + b held at Int's nearest limit instead of wrapping round: the end of a
+// stretch whose offset and length come from a file.
+template <typename Int, typename Count>
+constexpr Int SaturatingAdd(Int a, Count b) {
+  static_assert(std::is_integral_v<Int> && std::is_integral_v<Count>);
+  Int sum;
+  if (__builtin_add_overflow(a, b, &sum))
+    return std::cmp_less(b, 0) ? std::numeric_limits<Int>::min() : std::numeric_limits<Int>::max();
+  return sum;
 }
 
 // a ÷ b, or 0 when b is 0 or the quotient is no finite number.

@@ -1,6 +1,6 @@
 // The byte, date and text helpers of the library's core: byte order, dates,
-// the text codec, and the stream readers and writers of fixed-width and zero
-// bytes.
+// the text codec, saturating sums, and the stream readers and writers of
+// fixed-width and zero bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "core/ByteOrder.h"
 #include "core/DateTime.h"
 #include "core/MemoryStream.h"
+#include "core/SaturatingCast.h"
 #include "core/StreamHelpers.h"
 #include "core/TextCodec.h"
 #include "id3v2/ID3v2Types.h"
@@ -123,3 +124,18 @@ TEST(ByteOrder, SplitsAndJoinsTheHalvesOf64Bits) {
   EXPECT_EQ(Lo32(-1), 0xFFFFFFFFu);
   EXPECT_EQ(MakeInt64(Lo32(-2), Hi32(-2)), -2);
 }
+
+// Offsets and sizes from files: the sum holds at the limit where it would wrap.
+constexpr std::int64_t kMaxOffset = std::numeric_limits<std::int64_t>::max();
+static_assert(SaturatingAdd(std::int64_t{12}, std::uint64_t{30}) == 42);
+static_assert(SaturatingAdd(std::int64_t{8}, std::numeric_limits<std::uint64_t>::max()) == kMaxOffset);
+static_assert(SaturatingAdd(kMaxOffset - 1, std::uint64_t{1}) == kMaxOffset);
+static_assert(SaturatingAdd(kMaxOffset - 1, std::uint64_t{2}) == kMaxOffset);
+static_assert(SaturatingAdd(std::int64_t{-8}, std::uint64_t{5}) == -3);
+static_assert(SaturatingAdd(std::int64_t{100}, kMaxOffset) == kMaxOffset);
+static_assert(SaturatingAdd(std::numeric_limits<std::int64_t>::min(), std::int64_t{-1}) ==
+              std::numeric_limits<std::int64_t>::min());
+static_assert(SaturatingAdd(std::numeric_limits<std::uint64_t>::max() - 1, std::uint64_t{1}) ==
+              std::numeric_limits<std::uint64_t>::max());
+static_assert(SaturatingAdd(std::numeric_limits<std::uint64_t>::max(), std::uint64_t{1}) ==
+              std::numeric_limits<std::uint64_t>::max());
