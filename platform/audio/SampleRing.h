@@ -17,7 +17,6 @@ class TSampleRing {
  public:
   TSampleRing(std::int64_t capacityFrames, int channels);
 
-  std::int64_t CapacityFrames() const { return FCapacity; }
   std::int64_t AvailableFrames() const;  // consumer side
   std::int64_t FreeFrames() const;       // producer side
 

@@ -31,8 +31,6 @@ class TFileRewrite {
   TFileRewrite& operator=(const TFileRewrite&) = delete;
 
   TFileStream& Stream() { return *FStream; }
-  // The file that is replaced: the target with symbolic links resolved.
-  const std::string& TargetPath() const { return FTarget; }
   // True only when the new file stands under the target's name.
   bool Commit();
 
@@ -40,6 +38,7 @@ class TFileRewrite {
   TFileRewrite(std::string target, std::string temporary, std::unique_ptr<TFileStream> stream)
       : FTarget(std::move(target)), FTemporary(std::move(temporary)), FStream(std::move(stream)) {}
 
+  // The file that is replaced: the target with symbolic links resolved.
   std::string FTarget;
   std::string FTemporary;
   std::unique_ptr<TFileStream> FStream;

@@ -44,18 +44,12 @@ TFileStream::~TFileStream() { ::close(FHandle); }
 
 std::int64_t TFileStream::GetSize() {
   struct stat st {};
-  if (::fstat(FHandle, &st) != 0) {
-    FLastError = errno;
-    throw EReadError("cannot read the file's size");
-  }
+  if (::fstat(FHandle, &st) != 0) throw EReadError("cannot read the file's size");
   return st.st_size;
 }
 
 void TFileStream::SetSize(std::int64_t newSize) {
-  if (::ftruncate(FHandle, newSize) != 0) {
-    FLastError = errno;
-    throw EWriteError("cannot set the file's size");
-  }
+  if (::ftruncate(FHandle, newSize) != 0) throw EWriteError("cannot set the file's size");
   if (Position() > newSize) Seek(newSize, soBeginning);
 }
 
@@ -65,10 +59,7 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
   while (done < count) {
     const ssize_t n = ::read(FHandle, out + done, static_cast<std::size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      FLastError = errno;
-      throw EReadError("file read error");
-    }
+    if (n < 0) throw EReadError("file read error");
     if (n == 0) break;
     done += n;
   }
@@ -81,10 +72,7 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
   while (done < count) {
     const ssize_t n = ::write(FHandle, in + done, static_cast<std::size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      FLastError = n < 0 ? errno : EIO;
-      break;
-    }
+    if (n <= 0) break;  // WriteBuffer and the callers report the short write
     done += n;
   }
   return done;
@@ -93,17 +81,10 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   const int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
   const off_t result = ::lseek(FHandle, offset, whence);
-  if (result < 0) {
-    FLastError = errno;
-    throw EReadError("file seek error");
-  }
+  if (result < 0) throw EReadError("file seek error");
   return result;
 }
 
-bool TFileStream::Flush() {
-  if (::fsync(FHandle) == 0) return true;
-  FLastError = errno;
-  return false;
-}
+bool TFileStream::Flush() { return ::fsync(FHandle) == 0; }
 
 }  // namespace tags

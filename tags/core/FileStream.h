@@ -38,15 +38,12 @@ class TFileStream : public TStream {
   // Forces the written data to the disk; false when the system reports an error.
   bool Flush();
   int Handle() const { return FHandle; }
-  // errno of the last failed read, write or flush, 0 when none failed.
-  int LastError() const { return FLastError; }
   const std::string& FileName() const { return FFileName; }
 
  private:
   TFileStream(int handle, std::string fileName) : FHandle(handle), FFileName(std::move(fileName)) {}
 
   int FHandle;
-  int FLastError = 0;
   std::string FFileName;
 };
 

@@ -36,7 +36,6 @@ class TID3v2Frames {
   std::vector<std::unique_ptr<TID3v2Frame>> Frames;
 
   std::int64_t FrameCount() const { return static_cast<std::int64_t>(Frames.size()); }
-  bool IsNested() const { return FNested; }
 
   // Frees every frame and empties the list.
   void Clear();

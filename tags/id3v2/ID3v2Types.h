@@ -62,7 +62,6 @@ enum TID3v2FrameError {
 struct TID3v2FrameErrors {
   std::uint32_t bits = 0;
   void Include(TID3v2FrameError e) { bits |= 1u << e; }
-  bool Contains(TID3v2FrameError e) const { return (bits >> e) & 1u; }
   bool Empty() const { return bits == 0; }
   friend bool operator==(TID3v2FrameErrors, TID3v2FrameErrors) = default;
 };
