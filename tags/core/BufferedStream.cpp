@@ -37,6 +37,14 @@ void TBufferedStream::SetSize(std::int64_t newSize) {
   FBufPos = FBufSize = 0;
 }
 
+bool TBufferedStream::Reserve(std::int64_t newSize) {
+  if (newSize <= FStreamSize) return true;
+  Flush();
+  const bool reserved = FStream.Reserve(newSize);
+  FStreamSize = FStream.Size();
+  return reserved;
+}
+
 std::int64_t TBufferedStream::Read(void* buffer, std::int64_t count) {
   if (FWriting) {
     if (FBufSize > 0) FStream.WriteBuffer(FBuf.data(), FBufSize);

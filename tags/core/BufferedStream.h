@@ -29,6 +29,8 @@ class TBufferedStream : public TStream {
   std::int64_t Read(void* buffer, std::int64_t count) override;
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  // Asks the inner stream, once the buffered written bytes have reached it.
+  bool Reserve(std::int64_t newSize) override;
 
   // Passes buffered written bytes on to the inner stream (throws EWriteError
   // when it takes fewer); the logical position is kept.

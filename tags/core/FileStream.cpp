@@ -85,6 +85,18 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   return result;
 }
 
+bool TFileStream::Reserve(std::int64_t newSize) {
+  const std::int64_t oldSize = GetSize();
+  if (newSize <= oldSize) return true;
+  const int error = ::posix_fallocate(FHandle, oldSize, newSize - oldSize);
+  if (error == 0) return true;
+  // Whatever was allocated before the failure goes again.
+  if (::ftruncate(FHandle, oldSize) != 0) {
+    // Nothing more can be done here; the caller reports the failure.
+  }
+  return error != ENOSPC && error != EFBIG && error != EDQUOT;
+}
+
 bool TFileStream::Flush() { return ::fsync(FHandle) == 0; }
 
 }  // namespace tags

@@ -34,6 +34,9 @@ class TFileStream : public TStream {
   std::int64_t Read(void* buffer, std::int64_t count) override;
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  // Allocates the disk blocks up to newSize; a file system that cannot
+  // allocate ahead answers true and the file is written without.
+  bool Reserve(std::int64_t newSize) override;
 
   // Forces the written data to the disk; false when the system reports an error.
   bool Flush();

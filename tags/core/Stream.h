@@ -37,6 +37,12 @@ class TStream {
   // Writes up to count bytes; returns how many were written.
   virtual std::int64_t Write(const void* buffer, std::int64_t count) = 0;
   virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
+  // Makes room for the stream to grow to newSize bytes before anything is
+  // written, so that a full disk or a file-size limit fails a save while the
+  // old bytes are still whole. False only when the room is not there; a
+  // stream that cannot tell answers true. After true the stream may already
+  // be newSize bytes long (the new bytes zero).
+  virtual bool Reserve(std::int64_t newSize);
 
   std::int64_t Size() { return GetSize(); }
   std::int64_t Position() { return Seek(0, soCurrent); }

@@ -9,7 +9,6 @@
 // they are used.
 #include "id3v1/ID3v1Tag.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,21 +63,6 @@ using TID3v1Block = std::array<std::uint8_t, kBlockSize>;
 
 // --- Files ---
 
-// Makes room for a file to grow to newSize before any old byte is overwritten,
-// so that a full disk or a file-size limit fails the save while the file is
-// still whole. False only for those failures; a file system that cannot
-// reserve space is written without.
-bool ReserveFileSpace(TFileStream& file, std::int64_t oldSize, std::int64_t newSize) {
-  if (newSize <= oldSize) return true;
-  const int error = ::posix_fallocate(file.Handle(), oldSize, newSize - oldSize);
-  if (error == 0) return true;
-  // Whatever was reserved before the failure goes again.
-  if (::ftruncate(file.Handle(), oldSize) != 0) {
-    // Nothing more can be done here; the caller reports the write error.
-  }
-  return error != ENOSPC && error != EFBIG && error != EDQUOT;
-}
-
 // Replaces everything from cut to the end of the stream by newTail. cut lies
 // at or behind the start of the old end tags, so only tag bytes change. When
 // the write fails, the old tail is written back. Returns false on failure.
@@ -87,8 +71,10 @@ bool ReplaceTail(TStream& stream, std::int64_t cut, std::span<const std::uint8_t
   const std::int64_t newSize = cut + static_cast<std::int64_t>(newTail.size());
   TBytes oldTail(static_cast<std::size_t>(oldSize - cut));
   ReadAt(stream, cut, oldTail.data(), static_cast<std::int64_t>(oldTail.size()));
+  // Room for the growth first: a full disk then fails the save before any
+  // old byte changes.
+  if (!stream.Reserve(newSize)) return false;
   auto* file = dynamic_cast<TFileStream*>(&stream);
-  if (file && !ReserveFileSpace(*file, oldSize, newSize)) return false;
   try {
     stream.SetPosition(cut);
     stream.WriteBuffer(newTail.data(), static_cast<std::int64_t>(newTail.size()));

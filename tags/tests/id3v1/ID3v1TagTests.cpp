@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "ID3v1TestSupport.h"
+#include "core/BufferedStream.h"
+#include "core/FileStream.h"
 #include "core/MemoryStream.h"
 #include "id3v1/ID3v1Tag.h"
 
@@ -48,6 +50,31 @@ class ReadOnlyStream : public TMemoryStream {
  public:
   using TMemoryStream::TMemoryStream;
   std::int64_t Write(const void*, std::int64_t) override { return 0; }
+};
+
+// A limit on the size of files this process writes, as a full disk would
+// set one: writes beyond it fail with EFBIG (SIGXFSZ ignored).
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(std::uint64_t bytes) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    EXPECT_EQ(sigaction(SIGXFSZ, &ignore, &FPrevious), 0);
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &FOldLimit), 0);
+    rlimit limit = FOldLimit;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &FOldLimit);
+    sigaction(SIGXFSZ, &FPrevious, nullptr);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  struct sigaction FPrevious {};
+  rlimit FOldLimit{};
 };
 
 timespec ModificationTime(const std::string& name) {
@@ -401,22 +428,46 @@ TEST(ID3v1Save, FileThatCannotGrowIsLeftAsItWas) {
   tag.Title = u"New";
   tag.SetLyrics(u"These lyrics make the end of the file longer than it is now");
 
-  struct sigaction ignore {}, previous {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
-  rlimit oldLimit{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-  rlimit limit = oldLimit;
-  limit.rlim_cur = original.size() + 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const int result = tag.SaveToFile(U16(name), true);
-  const int appendResult = TID3v1Tag().SaveToFile(U16(dir / "b.mp3"), false);
-  setrlimit(RLIMIT_FSIZE, &oldLimit);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  int result, appendResult;
+  {
+    ScopedFileSizeLimit limit(original.size() + 16);
+    result = tag.SaveToFile(U16(name), true);
+    appendResult = TID3v1Tag().SaveToFile(U16(dir / "b.mp3"), false);
+  }
 
   EXPECT_EQ(result, id3v1rWriteError);
   EXPECT_EQ(ReadFileBytes(name), original);
   EXPECT_EQ(appendResult, id3v1rSuccess) << "128 bytes still fit under the limit";
+}
+
+// The same behind a buffered stream: the wrapper passes the question for
+// room on to the file, so the save fails before any byte changes instead of
+// leaving the tail in the buffer to break off at the limit later.
+TEST(ID3v1Save, FileBehindABufferedStreamThatCannotGrowIsLeftAsItWas) {
+  TempDir dir;
+  const std::string name = dir / "a.mp3";
+  const Bytes original = Concat({AudioBytes(3000), ID3v1Block({"Old", "", "", "", "", 1, 0})});
+  WriteFileBytes(name, original);
+  TID3v1Tag tag;
+  tag.Title = u"New";
+  tag.SetLyrics(u"These lyrics make the end of the file longer than it is now");
+
+  int result;
+  {
+    ScopedFileSizeLimit limit(original.size() + 16);
+    auto file = TFileStream::Open(name, TFileMode::fmOpenReadWrite);
+    ASSERT_TRUE(file);
+    TBufferedStream buffered(*file);
+    result = tag.SaveToStream(buffered, true);
+    try {
+      buffered.Flush();
+    } catch (const EWriteError&) {
+      ADD_FAILURE() << "the tail broke off at the limit after the save";
+    }
+  }
+
+  EXPECT_EQ(result, id3v1rWriteError);
+  EXPECT_EQ(ReadFileBytes(name), original);
 }
 
 // --- The object ---
