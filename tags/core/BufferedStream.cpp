@@ -10,13 +10,25 @@ TBufferedStream::TBufferedStream(TStream& stream)
 
 std::int64_t TBufferedStream::GetSize() { return FStreamSize; }
 
+void TBufferedStream::WriteOut() {
+  if (FBufSize == 0) return;
+  try {
+    FStream.WriteBuffer(FBuf.data(), FBufSize);
+  } catch (const EStreamError&) {
+    // A write that broke off moved the inner stream: back to where the
+    // bytes, still buffered, belong, so that a second try puts them there.
+    FStream.SetPosition(FStreamPos);
+    throw;
+  }
+}
+
 void TBufferedStream::FlushBuffer() {
-  if (FBufSize > 0) FStream.WriteBuffer(FBuf.data(), FBufSize);
+  WriteOut();
   FStreamPos += FBufSize;
   FBufPos = FBufSize = 0;
 }
 
-void TBufferedStream::Flush() {
+void TBufferedStream::PassOn() {
   if (!FWriting || FBufSize == 0) return;
   const std::int64_t logical = FStreamPos + FBufPos;
   FlushBuffer();
@@ -26,6 +38,15 @@ void TBufferedStream::Flush() {
     FStream.SetPosition(logical);
     FStreamPos = logical;
   }
+}
+
+bool TBufferedStream::Flush() {
+  try {
+    PassOn();
+  } catch (const EStreamError&) {
+    return false;
+  }
+  return FStream.Flush();
 }
 
 void TBufferedStream::SetSize(std::int64_t newSize) {
@@ -39,7 +60,7 @@ void TBufferedStream::SetSize(std::int64_t newSize) {
 
 bool TBufferedStream::Reserve(std::int64_t newSize) {
   if (newSize <= FStreamSize) return true;
-  Flush();
+  PassOn();
   const bool reserved = FStream.Reserve(newSize);
   FStreamSize = FStream.Size();
   return reserved;
@@ -47,7 +68,7 @@ bool TBufferedStream::Reserve(std::int64_t newSize) {
 
 std::int64_t TBufferedStream::Read(void* buffer, std::int64_t count) {
   if (FWriting) {
-    if (FBufSize > 0) FStream.WriteBuffer(FBuf.data(), FBufSize);
+    WriteOut();
     FWriting = false;
     FStreamPos += FBufPos;
     FStream.SetPosition(FStreamPos);

@@ -4,9 +4,10 @@
 // never both at once; transfers above 1024 bytes go straight through.
 //
 // Buffered written bytes reach the inner stream on a full buffer, a seek
-// outside the buffer, SetSize, a large write, a read, or an explicit Flush().
-// The destructor does not write: a write error must reach the code that can
-// report it, so callers Flush() before they let the wrapper go.
+// outside the buffer, SetSize, a large write, a read, Reserve, or Flush(),
+// which also flushes the inner stream. The destructor does not write: a
+// write error must reach the code that can report it, so callers Flush()
+// before they let the wrapper go.
 #pragma once
 
 #include <array>
@@ -31,12 +32,16 @@ class TBufferedStream : public TStream {
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
   // Asks the inner stream, once the buffered written bytes have reached it.
   bool Reserve(std::int64_t newSize) override;
-
-  // Passes buffered written bytes on to the inner stream (throws EWriteError
-  // when it takes fewer); the logical position is kept.
-  void Flush();
+  // Passes buffered written bytes on and flushes the inner stream; false
+  // when either fails. The logical position is kept.
+  bool Flush() override;
 
  private:
+  // Passes buffered written bytes on to the inner stream (throws EWriteError
+  // when it takes fewer); the logical position is kept.
+  void PassOn();
+  // Writes the buffered bytes at FStreamPos; throws as WriteBuffer does.
+  void WriteOut();
   void FlushBuffer();
 
   std::array<std::uint8_t, kBufferSize> FBuf{};

@@ -39,7 +39,7 @@ class TFileStream : public TStream {
   bool Reserve(std::int64_t newSize) override;
 
   // Forces the written data to the disk; false when the system reports an error.
-  bool Flush();
+  bool Flush() override;
   int Handle() const { return FHandle; }
   const std::string& FileName() const { return FFileName; }
 

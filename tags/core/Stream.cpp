@@ -7,6 +7,8 @@ namespace tags {
 
 bool TStream::Reserve(std::int64_t) { return true; }
 
+bool TStream::Flush() { return true; }
+
 void TStream::ReadBuffer(void* buffer, std::int64_t count) {
   if (count > 0 && Read(buffer, count) != count) throw EReadError("stream read error");
 }

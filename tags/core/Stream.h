@@ -43,6 +43,10 @@ class TStream {
   // stream that cannot tell answers true. After true the stream may already
   // be newSize bytes long (the new bytes zero).
   virtual bool Reserve(std::int64_t newSize);
+  // Brings every byte written so far to the medium (out of a wrapper's
+  // buffer, onto a file's disk); false when that failed. A stream that holds
+  // nothing back answers true.
+  virtual bool Flush();
 
   std::int64_t Size() { return GetSize(); }
   std::int64_t Position() { return Seek(0, soCurrent); }

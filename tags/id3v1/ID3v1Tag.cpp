@@ -74,19 +74,20 @@ bool ReplaceTail(TStream& stream, std::int64_t cut, std::span<const std::uint8_t
   // Room for the growth first: a full disk then fails the save before any
   // old byte changes.
   if (!stream.Reserve(newSize)) return false;
-  auto* file = dynamic_cast<TFileStream*>(&stream);
   try {
     stream.SetPosition(cut);
     stream.WriteBuffer(newTail.data(), static_cast<std::int64_t>(newTail.size()));
     if (stream.Size() != newSize) stream.SetSize(newSize);
-    if (file && !file->Flush()) throw EWriteError("cannot flush the file");
+    // Out of any buffer and onto the disk here, where a failure can still
+    // put the old tail back.
+    if (!stream.Flush()) throw EWriteError("cannot bring the tail to the medium");
     return true;
   } catch (const std::exception&) {
     try {
       stream.SetPosition(cut);
       stream.WriteBuffer(oldTail.data(), static_cast<std::int64_t>(oldTail.size()));
       stream.SetSize(oldSize);
-      if (file) file->Flush();
+      stream.Flush();
     } catch (const std::exception&) {
       // The old tail could not be put back either; the write error is reported.
     }

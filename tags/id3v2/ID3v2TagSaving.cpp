@@ -242,13 +242,10 @@ int TID3v2Tag::SaveToFile(const std::u16string& FileName, bool Buffered) {
         bool rewritten = false;
         result = SaveContents(source, openTarget, rewritten);
         if (inUse) result = id3v2rFileInUse;
-        try {
-          if (buffered) buffered->Flush();
-          if (bufferedTarget) bufferedTarget->Flush();
-        } catch (const std::exception&) {
-          if (result == id3v2rSuccess) result = id3v2rWriteError;
-        }
-        if (result == id3v2rSuccess && !rewritten && !file->Flush()) result = id3v2rWriteError;
+        // The file written in place, or the new file, goes to the disk; a
+        // rewrite's Commit forces it there again, which then costs nothing.
+        if (!rewritten && !source.Flush() && result == id3v2rSuccess) result = id3v2rWriteError;
+        if (bufferedTarget && !bufferedTarget->Flush() && result == id3v2rSuccess) result = id3v2rWriteError;
         bufferedTarget.reset();
         if (result == id3v2rSuccess && rewritten && !rewrite->Commit()) result = id3v2rWriteError;
       }
@@ -276,7 +273,7 @@ int TID3v2Tag::SaveToStream(TStream& Stream, bool Buffered) {
       if (Buffered) buffered.emplace(Stream);
       TStream& s = buffered ? static_cast<TStream&>(*buffered) : Stream;
       result = SaveContents(s, [&]() -> TStream* { return &contents; }, rewritten);
-      if (buffered) buffered->Flush();
+      if (buffered && !buffered->Flush() && result == id3v2rSuccess) result = id3v2rWriteError;
     }
     if (result == id3v2rSuccess && rewritten) {
       // The stream takes the new contents only now that they are complete; a

@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <numeric>
+#include <utility>
 
 #include "TestSupport.h"
 #include "core/BufferedStream.h"
@@ -30,6 +32,20 @@ class CountingStream : public TMemoryStream {
   std::int64_t Read(void* b, std::int64_t n) override { ++reads; return TMemoryStream::Read(b, n); }
   std::int64_t Write(const void* b, std::int64_t n) override { ++writes; return TMemoryStream::Write(b, n); }
   int reads = 0, writes = 0;
+};
+
+// Takes only the first bytes of its first write, as a medium that fails once.
+class BreaksOffOnceStream : public TMemoryStream {
+ public:
+  BreaksOffOnceStream(testsupport::Bytes bytes, std::int64_t taken) : TMemoryStream(std::move(bytes)), taken_(taken) {}
+  std::int64_t Write(const void* b, std::int64_t n) override {
+    if (std::exchange(failed_, true)) return TMemoryStream::Write(b, n);
+    return TMemoryStream::Write(b, std::min(n, taken_));
+  }
+
+ private:
+  std::int64_t taken_;
+  bool failed_ = false;
 };
 
 }  // namespace
@@ -178,6 +194,19 @@ TEST(BufferedStream, FlushPassesPendingBytesOnAndKeepsThePosition) {
   b.Flush();
   EXPECT_EQ(inner.Data()[400], 0xEE);
   EXPECT_EQ(inner.Size(), 500);
+}
+
+TEST(BufferedStream, BytesWhoseWriteBrokeOffStayBufferedForTheirPlace) {
+  BreaksOffOnceStream inner(Counting(100), 3);
+  TBufferedStream b(inner);
+  b.Seek(10, soBeginning);
+  const Bytes data(20, 0xAB);
+  b.Write(data.data(), 20);
+  EXPECT_FALSE(b.Flush());
+  EXPECT_TRUE(b.Flush()) << "the second try";
+  Bytes expected = Counting(100);
+  std::fill_n(expected.begin() + 10, 20, 0xAB);
+  EXPECT_EQ(inner.Data(), expected);
 }
 
 TEST(BufferedStream, DestroyingTheWrapperLeavesTheInnerStreamUsable) {

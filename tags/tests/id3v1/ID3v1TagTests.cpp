@@ -418,6 +418,23 @@ TEST(ID3v1Save, WriteFailureGivesTheWriteErrorAndPutsTheOldTailBack) {
   EXPECT_EQ(never.Data(), original);
 }
 
+// Behind a buffered stream the new tail would wait in the buffer and fail
+// only when the caller flushes, too late to put the old tail back: the save
+// brings it through the wrapper itself.
+TEST(ID3v1Save, WriteFailureBehindABufferedStreamPutsTheOldTailBack) {
+  const Bytes original = Concat({AudioBytes(200), ID3v1Block({"Old", "", "", "", "", 1, 0})});
+  TID3v1Tag tag;
+  tag.Title = u"New";
+  tag.SetLyrics(u"words");
+  for (bool lyrics : {false, true}) {
+    FailOnceStream stream(original, 50);
+    TBufferedStream buffered(stream);
+    EXPECT_EQ(tag.SaveToStream(buffered, lyrics), id3v1rWriteError);
+    EXPECT_TRUE(buffered.Flush());
+    EXPECT_EQ(stream.Data(), original);
+  }
+}
+
 // A file-size limit (as on a full disk) fails the save before any byte of the file changes.
 TEST(ID3v1Save, FileThatCannotGrowIsLeftAsItWas) {
   TempDir dir;
@@ -459,11 +476,7 @@ TEST(ID3v1Save, FileBehindABufferedStreamThatCannotGrowIsLeftAsItWas) {
     ASSERT_TRUE(file);
     TBufferedStream buffered(*file);
     result = tag.SaveToStream(buffered, true);
-    try {
-      buffered.Flush();
-    } catch (const EWriteError&) {
-      ADD_FAILURE() << "the tail broke off at the limit after the save";
-    }
+    EXPECT_TRUE(buffered.Flush()) << "the tail broke off at the limit after the save";
   }
 
   EXPECT_EQ(result, id3v1rWriteError);
