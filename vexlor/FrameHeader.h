@@ -5,7 +5,9 @@
 // start (0xFF followed by FA, FB, FC, FD, F2, F3 or E3: MPEG-1 Layer II and
 // III, MPEG-2 Layer III, MPEG-2.5 Layer III without CRC); GetFrameLength gives
 // 4 (never a real length) for every header that is not a valid frame of one
-// of those kinds, including the header 0 read at the end of a file.
+// of those kinds, including the header 0 read at the end of a file. The tag
+// library decodes headers on its own (mpeg/MPEGFrameHeader.h);
+// tests/HeaderDecodersAgreeTests.cpp holds the two to the same reading.
 #pragma once
 
 #include <array>

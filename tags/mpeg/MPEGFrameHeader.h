@@ -7,7 +7,9 @@
 //
 // Only seven frame starts count as the beginning of a frame (0xFF followed by
 // FA, FB, FC, FD, F2, F3 or E3): the same set the frame engine accepts, so
-// that the frame duration measured here fits the frames it counts.
+// that the frame duration measured here fits the frames it counts. The
+// engine's tests (HeaderDecodersAgreeTests.cpp) hold both decoders to the
+// same reading of every accepted header.
 #pragma once
 
 #include <cstdint>
