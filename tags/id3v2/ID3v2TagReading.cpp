@@ -8,6 +8,7 @@
 
 #include "core/ByteOrder.h"
 #include "core/StreamHelpers.h"
+#include "core/StreamPositionGuard.h"
 #include "id3v2/FrameID.h"
 #include "id3v2/ID3v2Tag.h"
 #include "id3v2/ID3v2TagHeader.h"
@@ -27,6 +28,37 @@ std::uint32_t ReadSizeField(TStream& stream, int bytes, bool syncsafe) {
     return v;
   }
   return bytes == 3 ? ReadBE24(b) : ReadBE32(b);
+}
+
+// Whether a frame that ends at `at` ends where a frame may: at the end of
+// what holds the frames, in front of the next frame's ID, or in front of
+// zero padding (its first four bytes, as many as there are). The position
+// is kept.
+bool EndsOnFrameBoundary(TStream& stream, std::int64_t at, std::int64_t end) {
+  if (at == end) return true;
+  if (at > end || at > stream.Size()) return false;
+  TStreamPositionGuard keep(stream);
+  stream.SetPosition(at);
+  TFrameID next{};
+  const auto count = static_cast<std::size_t>(std::min<std::int64_t>(end - at, next.size()));
+  ReadZeroFilled(stream, next.data(), static_cast<std::int64_t>(count));
+  const bool padding = std::all_of(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(count),
+                                   [](std::uint8_t b) { return b == 0; });
+  return padding || (count == next.size() && ValidFrameID(next));
+}
+
+// iTunes and some older writers put plain 32-bit frame sizes into version
+// 2.4 tags, where sizes are syncsafe. The two readings differ from 128 bytes
+// on; the syncsafe one is kept unless it ends the frame where no frame can
+// end and the plain one ends it where one can, as other readers read them.
+// bodyStart is where the frame's flag bytes end.
+std::uint32_t Version4FrameSize(TStream& stream, std::uint32_t sizeField, std::int64_t bodyStart, std::int64_t end) {
+  std::uint8_t b[4];
+  WriteBE32(b, sizeField);
+  std::uint32_t syncsafe;
+  DecodeSyncsafe(b, 4, syncsafe);
+  if (syncsafe == sizeField || EndsOnFrameBoundary(stream, bodyStart + syncsafe, end)) return syncsafe;
+  return EndsOnFrameBoundary(stream, bodyStart + sizeField, end) ? sizeField : syncsafe;
 }
 
 // Copies up to count bytes (fewer when the data ends) into the frame body.
@@ -73,14 +105,15 @@ void TID3v2Frames::LoadFrameData(TStream& Stream, int FrameIndex, std::int64_t E
     const int version = Root->MajorVersion;
     const bool skipPicture =
         !Root->ParseCoverArts && (version == 2 ? FrameIDIs(frame->ID, u"PIC") : FrameIDIs(frame->ID, u"APIC"));
-    const std::uint32_t declared = ReadSizeField(Stream, version == 2 ? 3 : 4, version == 4);
+    std::uint32_t declared = ReadSizeField(Stream, version == 2 ? 3 : 4, false);
     if (version != 2) {
       std::uint8_t flags[2];
       ReadZeroFilled(Stream, flags, 2);
       frame->Flags = static_cast<std::uint16_t>(flags[0] << 8 | flags[1]);
     }
-    frame->Size = declared;
     const std::int64_t bodyStart = Stream.Position();
+    if (version == 4) declared = Version4FrameSize(Stream, declared, bodyStart, End);
+    frame->Size = declared;
     // A frame may only take the bytes left in what holds it.
     if (declared > std::max<std::int64_t>(End - bodyStart, 0)) {
       Root->FError = true;

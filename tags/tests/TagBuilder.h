@@ -29,6 +29,8 @@ struct Frame {
   Bytes body;
   std::uint16_t flags = 0;
   long long sizeField = -1;  // -1: the body's length
+  // Version 4: the size as a plain 32-bit number, as iTunes wrote it.
+  bool plainSize = false;
 };
 
 inline Bytes FrameBytes(int version, const Frame& f) {
@@ -37,7 +39,7 @@ inline Bytes FrameBytes(int version, const Frame& f) {
   if (version == 2) {
     Append(out, {std::uint8_t(size >> 16), std::uint8_t(size >> 8), std::uint8_t(size)});
   } else {
-    Append(out, version == 4 ? Syncsafe(size) : BE32(size));
+    Append(out, version == 4 && !f.plainSize ? Syncsafe(size) : BE32(size));
     Append(out, {std::uint8_t(f.flags >> 8), std::uint8_t(f.flags)});
   }
   Append(out, f.body);

@@ -5,6 +5,7 @@
 #include "EncodedAudio.h"
 #include "InteropSupport.h"
 #include "RequiredTools.h"
+#include "TagBuilder.h"
 #include "TestSupport.h"
 #include "core/TextCodec.h"
 #include "id3v2/ID3v2Tag.h"
@@ -89,4 +90,61 @@ TEST(ToolTags, TagLibTagsRead) {
     EXPECT_EQ(tag.GetText(u"TPE1"), u"K\u00fcnstler \u2603");
     ExpectSameAsMutagen(path, true);
   }
+}
+
+namespace {
+
+// TagLib's reading of a file's tag in the dump form (taglib_writer --dump).
+std::string TagLibDump(const std::string& path) {
+  std::string out;
+  EXPECT_EQ(testsupport::RunCommand(ShellQuote(testsupport::TagLibWriter()) + " --dump " + ShellQuote(path), &out), 0);
+  return out;
+}
+
+// A COMM body in encoding 0: language, empty description, text.
+tagbuilder::Bytes Comment(const std::string& text) {
+  tagbuilder::Bytes body = tagbuilder::B(std::string("\0eng\0", 5));
+  tagbuilder::Append(body, tagbuilder::B(text));
+  body.push_back(0);
+  return body;
+}
+
+}  // namespace
+
+// iTunes and some older writers gave version 2.4 frames plain 32-bit sizes.
+// mutagen and TagLib read such tags whole; so does this library, and what it
+// saves has the standard sizes that every reader takes.
+TEST(ToolTags, Version24TagsWithPlainFrameSizesReadWholeAndSaveWhole) {
+  REQUIRE_TOOLS("taglib_writer", "sox", "lame", "mutagen");
+  const interop::Bytes* audio = interop::LameTone(0.5);
+  ASSERT_NE(audio, nullptr);
+  using tagbuilder::Frame;
+  std::vector<Frame> frames = {
+      {"TIT2", tagbuilder::Latin1Text("Plain sizes")},
+      // 200 bytes: the size 00 00 00 C8 reads as 72 when taken as syncsafe.
+      {"COMM", Comment(std::string(194, 'c'))},
+      {"TPE1", tagbuilder::Latin1Text("The artist")},
+      {"TALB", tagbuilder::Latin1Text("The album")},
+  };
+  for (Frame& f : frames) f.plainSize = true;
+  ASSERT_EQ(frames[1].body.size(), 200u);
+  TempDir dir;
+  const std::string path = dir / "itunes.mp3";
+  testsupport::WriteFileBytes(path, testsupport::Concat({tagbuilder::Tag(4, frames, 256), *audio}));
+
+  TID3v2Tag tag;
+  ASSERT_EQ(tag.LoadFromFile(Utf8ToString(path), true), id3v2rSuccess);
+  ASSERT_EQ(tag.FrameCount(), 4);
+  for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(tag.Frames[i]->Stream.Data(), frames[i].body) << i;
+  const std::string expected = WithoutFinalTerminators(FrameDump(tag));
+  EXPECT_EQ(WithoutFinalTerminators(MutagenDump(path)), expected) << "mutagen reads the fixture whole as well";
+
+  ASSERT_EQ(tag.SaveToFile(Utf8ToString(path), true), id3v2rSuccess);
+  EXPECT_EQ(WithoutFinalTerminators(MutagenDump(path)), expected);
+  EXPECT_EQ(WithoutFinalTerminators(TagLibDump(path)), expected);
+  TID3v2Tag back;
+  ASSERT_EQ(back.LoadFromFile(Utf8ToString(path), true), id3v2rSuccess);
+  EXPECT_EQ(WithoutFinalTerminators(FrameDump(back)), expected);
+  const testsupport::Bytes saved = testsupport::ReadFileBytes(path);
+  EXPECT_EQ(testsupport::Bytes(saved.begin() + back.Size, saved.end()), *audio);
 }

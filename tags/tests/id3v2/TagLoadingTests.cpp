@@ -7,6 +7,7 @@
 #include "TagBuilder.h"
 #include "TestSupport.h"
 #include "core/TextCodec.h"
+#include "id3v2/FrameID.h"
 #include "id3v2/ID3v2Tag.h"
 #include "id3v2/Unsynchronisation.h"
 #include "id3v2/frames/ChapterFrames.h"
@@ -101,6 +102,59 @@ TEST(LoadFromStream, AFrameLargerThanWhatIsLeftOfTheTagStopsTheLoad) {
   EXPECT_EQ(tag.GetText(u"TIT2"), u"kept");
   EXPECT_EQ(tag.Frames[1]->Stream.Size(), 0);
 }
+
+namespace {
+
+// Version 2.4 frames as iTunes and some older writers sized them (plain
+// 32-bit numbers) and as the standard sizes them (syncsafe). From 128 bytes
+// on the two readings differ: C8 read syncsafe is 72, 00 00 01 2C is 172
+// (its bytes are syncsafe) but 300 plain.
+struct SizeCase {
+  const char* name;
+  std::vector<Frame> frames;
+  std::size_t padding;
+};
+
+// Lower-case text: no four bytes of it can pass for a frame ID.
+Frame Long(const char* id, std::size_t bodySize, bool plain) {
+  Frame f{id, Latin1Text(std::string(bodySize - 2, 'q'))};
+  f.plainSize = plain;
+  return f;
+}
+
+Frame Short(const char* id, const char* text, bool plain) {
+  Frame f{id, Latin1Text(text)};
+  f.plainSize = plain;
+  return f;
+}
+
+const SizeCase kSizeCases[] = {
+    {"PlainSizesThroughout", {Short("TIT2", "Title", true), Long("COMM", 200, true), Short("TPE1", "Artist", true)}, 50},
+    {"PlainSizeThatLooksSyncsafe", {Long("TXXX", 300, true), Short("TPE1", "Artist", true)}, 20},
+    {"PlainSizeOfTheLastFrameBeforePadding", {Short("TIT2", "Title", true), Long("COMM", 200, true)}, 100},
+    {"PlainSizeOfTheLastFrameFillingTheTag", {Short("TIT2", "Title", true), Long("COMM", 200, true)}, 0},
+    {"SyncsafeSizesOfLongFrames", {Long("COMM", 200, false), Long("TXXX", 300, false), Short("TPE1", "A", false)}, 30},
+    {"SyncsafeSizeFillingTheTag", {Short("TIT2", "Title", false), Long("COMM", 200, false)}, 0},
+};
+
+class Version24FrameSizes : public testing::TestWithParam<SizeCase> {};
+
+}  // namespace
+
+TEST_P(Version24FrameSizes, ReadEveryFrameWholeWhicheverWayTheyAreWritten) {
+  const SizeCase& c = GetParam();
+  TID3v2Tag tag;
+  ASSERT_EQ(LoadBytes(tag, tagbuilder::Tag(4, c.frames, c.padding)), id3v2rSuccess);
+  EXPECT_FALSE(tag.Error());
+  ASSERT_EQ(tag.FrameCount(), static_cast<std::int64_t>(c.frames.size()));
+  for (std::size_t i = 0; i < c.frames.size(); ++i) {
+    EXPECT_EQ(tag.Frames[i]->ID, StringToFrameID(Utf8ToString(c.frames[i].id))) << i;
+    EXPECT_EQ(tag.Frames[i]->Stream.Data(), c.frames[i].body) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Version24FrameSizes, testing::ValuesIn(kSizeCases),
+                         [](const testing::TestParamInfo<SizeCase>& p) { return std::string(p.param.name); });
 
 TEST(LoadFromStream, ABodyCutShortKeepsWhatIsThere) {
   Bytes image = tagbuilder::Tag(3, {{"TIT2", Latin1Text("complete title")}});
