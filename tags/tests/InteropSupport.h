@@ -37,6 +37,15 @@ inline int RunFramesScript(const std::vector<std::string>& arguments, std::strin
   return testsupport::RunCommand(FramesScriptCommand(arguments), output);
 }
 
+// TagLib's reading of an MPEG file's tag in the form of id3_frames.py dump
+// (tests/tools' taglib_writer --dump); empty when it fails.
+inline std::string TagLibDump(const std::string& path) {
+  std::string out;
+  const std::string command =
+      testsupport::ShellQuote(testsupport::TagLibWriter()) + " --dump " + testsupport::ShellQuote(path);
+  return testsupport::RunCommand(command, &out) == 0 ? out : std::string();
+}
+
 // "version N" and one "<ID> <body as hex>" line per frame in the tag's order,
 // as id3_frames.py dump prints what mutagen read.
 inline std::string FrameDump(const tags::TID3v2Tag& tag) {

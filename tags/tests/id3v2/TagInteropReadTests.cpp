@@ -94,13 +94,6 @@ TEST(ToolTags, TagLibTagsRead) {
 
 namespace {
 
-// TagLib's reading of a file's tag in the dump form (taglib_writer --dump).
-std::string TagLibDump(const std::string& path) {
-  std::string out;
-  EXPECT_EQ(testsupport::RunCommand(ShellQuote(testsupport::TagLibWriter()) + " --dump " + ShellQuote(path), &out), 0);
-  return out;
-}
-
 // A COMM body in encoding 0: language, empty description, text.
 tagbuilder::Bytes Comment(const std::string& text) {
   tagbuilder::Bytes body = tagbuilder::B(std::string("\0eng\0", 5));
@@ -141,7 +134,7 @@ TEST(ToolTags, Version24TagsWithPlainFrameSizesReadWholeAndSaveWhole) {
 
   ASSERT_EQ(tag.SaveToFile(Utf8ToString(path), true), id3v2rSuccess);
   EXPECT_EQ(WithoutFinalTerminators(MutagenDump(path)), expected);
-  EXPECT_EQ(WithoutFinalTerminators(TagLibDump(path)), expected);
+  EXPECT_EQ(WithoutFinalTerminators(interop::TagLibDump(path)), expected);
   TID3v2Tag back;
   ASSERT_EQ(back.LoadFromFile(Utf8ToString(path), true), id3v2rSuccess);
   EXPECT_EQ(WithoutFinalTerminators(FrameDump(back)), expected);

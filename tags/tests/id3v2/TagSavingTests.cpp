@@ -344,6 +344,84 @@ TEST(SaveToStream, RewritesAndWritesInPlace) {
   EXPECT_EQ(Tail(stream.Data(), 9000 + 4096), Audio());
 }
 
+namespace {
+
+// A version 2.4 tag with its footer: the header copied with "3DI" in place of
+// "ID3", behind the padding, not counted by the size field.
+Bytes TagWithFooter(const std::vector<tagbuilder::Frame>& frames, std::size_t padding) {
+  constexpr std::uint8_t kFooterPresent = 0x10;
+  Bytes tag = tagbuilder::Tag(4, frames, padding, kFooterPresent);
+  Bytes footer(tag.begin(), tag.begin() + 10);
+  footer[0] = '3';
+  footer[1] = 'D';
+  footer[2] = 'I';
+  Append(tag, footer);
+  return tag;
+}
+
+// The bytes of junk ffmpeg's MPEG reader skips in front of the audio, added
+// up; -1 when ffprobe fails.
+long FfprobeJunkBytes(const std::string& path) {
+  std::string log;
+  if (testsupport::RunCommand("ffprobe -v debug " + ShellQuote(path) + " 2>&1", &log) != 0) return -1;
+  long junk = 0;
+  const std::string mark = "Skipping ";
+  for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+    const std::size_t number = at + mark.size();
+    if (log.compare(log.find(' ', number), 15, " bytes of junk ") == 0) junk += std::stol(log.substr(number));
+  }
+  return junk;
+}
+
+struct FooterCase {
+  const char* name;
+  std::uint32_t needed;  // by the new tag
+  bool inPlace;
+};
+class OverATagWithFooter : public testing::TestWithParam<FooterCase> {};
+
+}  // namespace
+
+// The footer belongs to the old tag: a save in place covers it, a rewrite
+// leaves it out, and either way the audio follows the new tag directly.
+TEST_P(OverATagWithFooter, SavingLeavesExactlyTheAudioBehindTheNewTag) {
+  const FooterCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir / "footer.mp3";
+  const Bytes oldTag = TagWithFooter({{"TIT2", Latin1Text("Old title")}}, 1000);
+  WriteFileBytes(path, testsupport::Concat({oldTag, Audio()}));
+  TID3v2Tag tag;
+  ASSERT_EQ(tag.LoadFromFile(U(path), true), id3v2rSuccess);
+  ASSERT_TRUE(tag.FooterPresent);
+  tag.SetText(u"TIT2", u"New title", teANSI);
+  tag.SetText(u"TCOM", std::u16string(c.needed - tag.CalculateTagSize(0) - 10 - 2, u'c'), teANSI);
+  ASSERT_EQ(tag.CalculateTagSize(0), c.needed);
+
+  ASSERT_EQ(tag.SaveToFile(U(path), true), id3v2rSuccess);
+  const Bytes file = ReadFileBytes(path);
+  const std::uint32_t newSize = tag.CalculateTagSize(tag.PaddingSize);
+  EXPECT_EQ(newSize == oldTag.size(), c.inPlace);
+  EXPECT_EQ(Tail(file, newSize), Audio());
+  TID3v2Tag back;
+  ASSERT_EQ(back.LoadFromFile(U(path), true), id3v2rSuccess);
+  EXPECT_EQ(back.Size, newSize);
+  EXPECT_FALSE(back.FooterPresent);
+  EXPECT_EQ(back.MPEGInfo.Position, newSize) << "the first frame stands right behind the tag";
+
+  const std::string expected = interop::WithoutFinalTerminators(interop::FrameDump(back));
+  EXPECT_EQ(interop::WithoutFinalTerminators(Dump(path)), expected);
+  if (!testsupport::TagLibWriter().empty()) {
+    EXPECT_EQ(interop::WithoutFinalTerminators(interop::TagLibDump(path)), expected);
+  }
+  if (testsupport::HaveTool("ffprobe")) {
+    EXPECT_EQ(FfprobeJunkBytes(path), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, OverATagWithFooter,
+                         testing::Values(FooterCase{"InPlace", 600, true}, FooterCase{"Rewritten", 6000, false}),
+                         [](const testing::TestParamInfo<FooterCase>& p) { return std::string(p.param.name); });
+
 class WrittenHere : public testing::TestWithParam<int> {};
 
 TEST_P(WrittenHere, ReadsBackInMutagenAndEyeD3FrameByFrame) {
