@@ -23,6 +23,7 @@ void TID3v2Frame::Clear() {
   FWasUnsynchronised = false;
   GroupIdentifier = EncryptionMethod = 0;
   Stream.Clear();
+  FInflatedSize = 0;
 }
 
 void TID3v2Frame::Assign(const TID3v2Frame* ID3v2Frame) {
@@ -44,6 +45,7 @@ void TID3v2Frame::Assign(const TID3v2Frame* ID3v2Frame) {
   DataLengthIndicatorValue = ID3v2Frame->DataLengthIndicatorValue;
   Stream.Data() = ID3v2Frame->Stream.Data();
   Stream.SetPosition(0);
+  FInflatedSize = ID3v2Frame->FInflatedSize;
 }
 
 void TID3v2Frame::Delete() {
@@ -102,6 +104,7 @@ void TID3v2Frame::ClearBodyEncodingFlags() {
   Compressed = Encrypted = DataLengthIndicator = Unsynchronised = false;
   DataLengthIndicatorValue = 0;
   EncryptionMethod = 0;
+  FInflatedSize = 0;
 }
 
 }  // namespace tags

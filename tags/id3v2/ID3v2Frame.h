@@ -41,6 +41,9 @@ class TID3v2Frame {
   bool AlreadyParsed = false;
 
   bool WasUnsynchronised() const { return FWasUnsynchronised; }
+  // The bytes of the body that inflating made: 0 for a body as stored or as
+  // a setter wrote it. What the tag's budget for inflated bodies counts.
+  std::uint64_t InflatedSize() const { return FInflatedSize; }
   // Position in Parent's list, -1 when it is not there.
   int Index() const;
 
@@ -55,6 +58,8 @@ class TID3v2Frame {
   void EncodeFlags4();
 
   bool Compress();
+  // Within the limits of FrameInflation.h: a body that would inflate beyond
+  // them stays compressed, and the result is false.
   bool DeCompress();
   bool RemoveUnsynchronisation();
   bool ApplyUnsynchronisation();
@@ -72,7 +77,11 @@ class TID3v2Frame {
   }
 
  private:
+  friend bool InflateFrameBody(TID3v2Frame& frame, std::uint64_t room);
+  friend void CountAsInflated(TID3v2Frame& frame);
+
   bool FWasUnsynchronised = false;
+  std::uint64_t FInflatedSize = 0;
 };
 
 }  // namespace tags

@@ -81,6 +81,9 @@ class TID3v2Tag : public TID3v2Frames {
   int LoadFromMemory(const void* MemoryAddress, std::size_t Length);
   int LoadTagFromStream(TStream& Stream);
   bool RemoveUnsynchronisationOnAllFrames();
+  // Inflates the compressed frames in list order within the tag's budget for
+  // inflated bodies (FrameInflation.h); a frame beyond it stays compressed,
+  // as do those behind it, and the result is false.
   bool DeCompressAllFrames();
 
   // --- Writing ---------------------------------------------------------------

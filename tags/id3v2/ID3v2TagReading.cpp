@@ -234,10 +234,4 @@ bool TID3v2Tag::RemoveUnsynchronisationOnAllFrames() {
   }
 }
 
-bool TID3v2Tag::DeCompressAllFrames() {
-  for (auto& f : Frames)
-    if (f->Compressed && !f->DeCompress()) return false;
-  return true;
-}
-
 }  // namespace tags

@@ -19,6 +19,7 @@
 #include "core/TextCodec.h"
 #include "id3v2/FrameBody.h"
 #include "id3v2/FrameID.h"
+#include "id3v2/FrameInflation.h"
 #include "id3v2/ID3v2Tag.h"
 #include "id3v2/Unsynchronisation.h"
 
@@ -81,8 +82,11 @@ void ReplaceBody(TID3v2Frame& frame, TMemoryStream& body) {
 }
 
 // Rewrites one picture frame with its description in encoding. The frame
-// keeps its old body and flags unless the whole new body could be made.
-bool RewritePicture(TID3v2Frame& frame, TID3v2TextEncoding encoding) {
+// keeps its old body and flags unless the whole new body could be made. A
+// compressed body inflates into at most `room` bytes; `inflated` tells
+// whether the new body was made from an inflated one.
+bool RewritePicture(TID3v2Frame& frame, TID3v2TextEncoding encoding, std::uint64_t room, bool& inflated) {
+  inflated = false;
   // An encrypted body cannot be read, so it is left as it is.
   if (frame.Encrypted || frame.Stream.Size() == 0) return false;
   const bool wasUnsynchronised = frame.Unsynchronised;
@@ -99,7 +103,8 @@ bool RewritePicture(TID3v2Frame& frame, TID3v2TextEncoding encoding) {
     work.Unsynchronised = frame.Unsynchronised;
     // Unsynchronisation is the outer layer in every version.
     if (work.Unsynchronised && !work.RemoveUnsynchronisation()) return false;
-    if (work.Compressed && !work.DeCompress()) return false;
+    if (work.Compressed && !InflateFrameBody(work, room)) return false;
+    inflated = work.InflatedSize() > 0;
     decoded.Data().swap(work.Stream.Data());
     source = &decoded;
   }
@@ -314,15 +319,22 @@ bool TID3v2Tag::RewriteCoverArts() {
   bool found = false;
   bool allRewritten = true;
   const TID3v2TextEncoding encoding = PictureEncodingToWrite(this);
+  // Pictures rebuilt from compressed bodies hold them inflated: the tag's
+  // budget for inflated bodies counts them, once for the whole walk.
+  std::uint64_t held = InflatedBytes(*this);
   for (std::size_t i = Frames.size(); i-- > 0;) {
     TID3v2Frame& frame = *Frames[i];
     if (!FrameIDIs(frame.ID, u"APIC")) continue;
     found = true;
+    held -= frame.InflatedSize();
     try {
-      if (!RewritePicture(frame, encoding)) allRewritten = false;
+      bool inflated = false;
+      if (!RewritePicture(frame, encoding, InflationRoom(held), inflated)) allRewritten = false;
+      if (inflated) CountAsInflated(frame);
     } catch (const std::exception&) {
       allRewritten = false;
     }
+    held += frame.InflatedSize();
     frame.Stream.SetPosition(0);
   }
   return found && allRewritten;

@@ -4,6 +4,7 @@
 
 #include "FrameTestSupport.h"
 #include "TagBuilder.h"
+#include "core/MemoryStream.h"
 #include "id3v2/ID3v2Tag.h"
 #include "id3v2/frames/ChapterFrames.h"
 
@@ -151,6 +152,57 @@ TEST(Compression, InflatingIsCappedWhereTheFrameStatesNoSize) {
   f.DataLengthIndicatorValue = 0;
   EXPECT_FALSE(f.DeCompress());
   EXPECT_TRUE(f.Compressed);
+}
+
+namespace {
+
+// A tag of `count` frames with that ID, each holding the same compressed body
+// that inflates to `inflatedMiB` MiB of zeros (its decompressed size stated).
+void AddCompressedFrames(TID3v2Tag& tag, const std::u16string& id, int count, std::uint32_t inflatedMiB) {
+  TID3v2Frame* first = tag.AddFrameEx(id);
+  first->Stream.Data() = Bytes(std::size_t{inflatedMiB} << 20, 0);
+  ASSERT_TRUE(first->Compress());
+  for (int i = 1; i < count; ++i) tag.AddFrameEx(id)->Assign(first);
+}
+
+}  // namespace
+
+// The inflated bodies of a tag share one budget of 64 MiB: four frames of
+// 24 MiB do not all fit, whatever the frames state and however they are
+// inflated; bodies that go (deleted, replaced) give their room back.
+TEST(Compression, InflatedBodiesOfATagShareOneBudget) {
+  TID3v2Tag tag;
+  AddCompressedFrames(tag, u"PRIV", 4, 24);
+  const Bytes compressed = Body(*tag.Frames[0]);
+  EXPECT_FALSE(tag.DeCompressAllFrames());
+  for (int i : {0, 1}) {
+    EXPECT_FALSE(tag.Frames[i]->Compressed) << i;
+    EXPECT_EQ(tag.Frames[i]->Stream.Size(), 24 << 20) << i;
+  }
+  for (int i : {2, 3}) {
+    EXPECT_TRUE(tag.Frames[i]->Compressed) << i << " is beyond the budget (48 + 24 MiB)";
+    EXPECT_EQ(Body(*tag.Frames[i]), compressed) << i;
+  }
+  EXPECT_FALSE(tag.Frames[2]->DeCompress()) << "one frame at a time meets the same budget";
+  EXPECT_TRUE(tag.Frames[2]->Compressed);
+
+  ASSERT_TRUE(tag.DeleteFrame(0));
+  EXPECT_TRUE(tag.Frames[1]->DeCompress());
+  EXPECT_FALSE(tag.Frames[2]->DeCompress());
+  ASSERT_TRUE(tag.SetText(0, u"replaced", teANSI));
+  EXPECT_TRUE(tag.DeCompressAllFrames());
+}
+
+TEST(Compression, RewrittenPicturesKeepToTheBudgetOfInflatedBodies) {
+  TID3v2Tag tag;
+  TMemoryStream picture(Bytes(std::size_t{30} << 20, 0));
+  ASSERT_TRUE(tag.SetCoverPictureFromStream(u"APIC", u"cover", picture, u"image/png", 3));
+  ASSERT_TRUE(tag.Frames[0]->Compress());
+  for (int i = 1; i < 3; ++i) tag.AddFrameEx(u"APIC")->Assign(tag.Frames[0].get());
+  EXPECT_FALSE(tag.RewriteCoverArts()) << "the walk from the last picture finds no room for the first";
+  EXPECT_TRUE(tag.Frames[0]->Compressed);
+  for (int i : {1, 2}) EXPECT_FALSE(tag.Frames[i]->Compressed) << i;
+  EXPECT_FALSE(tag.Frames[0]->DeCompress()) << "the rewritten pictures count as inflated";
 }
 
 TEST(Setters, ClearTheFlagsOfTheBodyTheyReplace) {
