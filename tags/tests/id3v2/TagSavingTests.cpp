@@ -220,6 +220,50 @@ TEST(SaveToFile, KeepsTheModificationTimeWhenAsked) {
   EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 }
 
+namespace {
+
+struct TimesCase {
+  const char* name;
+  std::uint32_t old, needed;  // in place when the old tag has room, else rewritten
+  bool preserve;
+};
+class FileTimes : public testing::TestWithParam<TimesCase> {};
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+}  // namespace
+
+// With PreserveFileDateTime the saved file has the times it had before, to
+// the nanosecond, whether the tag was written in place or the file rewritten
+// (a new file then stands under the name); without it the save is a change.
+TEST_P(FileTimes, AreKeptExactlyWhenAsked) {
+  const TimesCase& c = GetParam();
+  TempDir dir;
+  const std::string path = FileWithTag(dir, c.old);
+  const timespec accessed{1100000000, 987654321}, modified{1000000000, 123456789};
+  const timespec times[2] = {accessed, modified};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  TID3v2Tag tag;
+  FillTo(tag, c.needed);
+  tag.PreserveFileDateTime = c.preserve;
+  ASSERT_EQ(tag.SaveToFile(U(path), true), id3v2rSuccess);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  if (c.preserve) {
+    EXPECT_TRUE(SameTime(st.st_mtim, modified)) << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec;
+    EXPECT_TRUE(SameTime(st.st_atim, accessed)) << st.st_atim.tv_sec << "." << st.st_atim.tv_nsec;
+  } else {
+    EXPECT_GT(st.st_mtim.tv_sec, modified.tv_sec + 1000000);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, FileTimes,
+                         testing::Values(TimesCase{"InPlaceKept", 5000, 3000, true},
+                                         TimesCase{"RewrittenKept", 100, 3000, true},
+                                         TimesCase{"InPlaceChanged", 5000, 3000, false},
+                                         TimesCase{"RewrittenChanged", 100, 3000, false}),
+                         [](const testing::TestParamInfo<TimesCase>& p) { return std::string(p.param.name); });
+
 TEST(SaveToFile, AWriteThatFailsPartWayLeavesTheFileAsItWas) {
   // The rewrite needs a file larger than the file-size limit allows: the write
   // fails with EFBIG part-way, in a child process that carries the limit.
