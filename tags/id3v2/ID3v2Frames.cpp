@@ -1,29 +1,38 @@
 #include "id3v2/ID3v2Frames.h"
 
+#include <algorithm>
+
 #include "id3v2/FrameID.h"
 #include "id3v2/ID3v2Tag.h"
 #include "id3v2/frames/ChapterFrames.h"
 
 namespace tags {
 namespace {
-// The list grows in steps of this many entries.
+// A tag's list starts with room for this many entries and grows by at least
+// as many. It grows by half its size when that is more: steps of a fixed size
+// would copy the whole list every 1024 frames, and a tag of millions of tiny
+// frames took minutes to load.
 constexpr std::size_t kFrameListStep = 1024;
 }  // namespace
 
+// A chapter's sub-frame list takes room only as frames come: 1024 entries
+// ahead for each of a hostile tag's thousands of chapters held hundreds of
+// megabytes.
 TID3v2Frames::TID3v2Frames(TID3v2Tag* root, bool nested) : Root(root), FNested(nested) {
-  Frames.reserve(kFrameListStep);
+  if (!FNested) Frames.reserve(kFrameListStep);
 }
 
 TID3v2Frames::~TID3v2Frames() = default;
 
 void TID3v2Frames::Clear() {
   std::vector<std::unique_ptr<TID3v2Frame>>().swap(Frames);
-  Frames.reserve(kFrameListStep);
+  if (!FNested) Frames.reserve(kFrameListStep);
 }
 
 int TID3v2Frames::AddFrame(const TFrameID& FrameID) {
   try {
-    if (Frames.size() == Frames.capacity()) Frames.reserve(Frames.size() + kFrameListStep);
+    if (!FNested && Frames.size() == Frames.capacity())
+      Frames.reserve(Frames.size() + std::max(kFrameListStep, Frames.size() / 2));
     std::unique_ptr<TID3v2Frame> frame;
     if (!FNested && FrameIDIs(FrameID, u"CHAP")) {
       frame = std::make_unique<TID3v2FrameCHAP>(this, Root);

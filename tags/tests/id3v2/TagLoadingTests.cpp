@@ -238,6 +238,25 @@ TEST(LoadFromStream, SearchesTheBeginningOnlyWhenAsked) {
   EXPECT_EQ(tag.GetText(u"TIT2"), u"found");
 }
 
+TEST(LoadFromStream, ChaptersHoldRoomOnlyForTheSubFramesTheyHave) {
+  // Room for 1024 entries held ahead in each chapter's sub-frame list made a
+  // 4 MiB tag of 100 000 chapters take 500 MiB; the tag's own list starts
+  // with that room.
+  Bytes chapter = B(std::string_view("c\0", 2));
+  Append(chapter, Bytes(16, 0));
+  Append(chapter, tagbuilder::FrameBytes(3, {"TIT2", Latin1Text("part")}));
+  TID3v2Tag tag;
+  ASSERT_EQ(LoadBytes(tag, tagbuilder::Tag(3, std::vector<Frame>(3, {"CHAP", chapter}))), id3v2rSuccess);
+  ASSERT_EQ(tag.FrameCount(), 3);
+  EXPECT_GE(tag.Frames.capacity(), 1024u);
+  for (const auto& f : tag.Frames) {
+    const auto& chap = dynamic_cast<const TID3v2FrameCHAP&>(*f);
+    ASSERT_EQ(chap.SubFrames.FrameCount(), 1);
+    EXPECT_EQ(chap.SubFrames.GetText(0), u"part");
+    EXPECT_LE(chap.SubFrames.Frames.capacity(), 4u);
+  }
+}
+
 TEST(LoadFromStream, NestedChaptersAreParsedOneLevelDeep) {
   // Two thousand chapters, each inside the one before: a crafted tag that,
   // parsed level by level, would copy its body at every level.
