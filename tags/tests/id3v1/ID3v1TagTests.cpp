@@ -2,12 +2,12 @@
 // appended, the options, and the file errors.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
+#include <optional>
 
+#include "FileSizeLimit.h"
 #include "ID3v1TestSupport.h"
 #include "core/BufferedStream.h"
 #include "core/FileStream.h"
@@ -50,31 +50,6 @@ class ReadOnlyStream : public TMemoryStream {
  public:
   using TMemoryStream::TMemoryStream;
   std::int64_t Write(const void*, std::int64_t) override { return 0; }
-};
-
-// A limit on the size of files this process writes, as a full disk would
-// set one: writes beyond it fail with EFBIG (SIGXFSZ ignored).
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(std::uint64_t bytes) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    EXPECT_EQ(sigaction(SIGXFSZ, &ignore, &FPrevious), 0);
-    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &FOldLimit), 0);
-    rlimit limit = FOldLimit;
-    limit.rlim_cur = bytes;
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  }
-  ~ScopedFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &FOldLimit);
-    sigaction(SIGXFSZ, &FPrevious, nullptr);
-  }
-  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
- private:
-  struct sigaction FPrevious {};
-  rlimit FOldLimit{};
 };
 
 timespec ModificationTime(const std::string& name) {
@@ -403,39 +378,34 @@ TEST(ID3v1Save, PreserveFileDateTimeKeepsTheModificationTime) {
   EXPECT_GT(ModificationTime(name).tv_sec, 1000000000) << "without the option the save counts as a change";
 }
 
+// Also behind a buffered stream, where the new tail would wait in the buffer
+// and fail only when the caller flushes, too late to put the old tail back:
+// the save brings it through the wrapper itself.
 TEST(ID3v1Save, WriteFailureGivesTheWriteErrorAndPutsTheOldTailBack) {
   const Bytes original = Concat({AudioBytes(200), ID3v1Block({"Old", "", "", "", "", 1, 0})});
   TID3v1Tag tag;
   tag.Title = u"New";
   tag.SetLyrics(u"words");
   for (bool lyrics : {false, true}) {
-    FailOnceStream stream(original, 50);
-    EXPECT_EQ(tag.SaveToStream(stream, lyrics), id3v1rWriteError);
-    EXPECT_EQ(stream.Data(), original);
+    for (bool buffered : {false, true}) {
+      FailOnceStream stream(original, 50);
+      std::optional<TBufferedStream> wrapper;
+      if (buffered) wrapper.emplace(stream);
+      TStream& target = wrapper ? static_cast<TStream&>(*wrapper) : stream;
+      EXPECT_EQ(tag.SaveToStream(target, lyrics), id3v1rWriteError) << lyrics << buffered;
+      EXPECT_TRUE(target.Flush());
+      EXPECT_EQ(stream.Data(), original) << lyrics << buffered;
+    }
   }
   ReadOnlyStream never(original);
   EXPECT_EQ(tag.SaveToStream(never, true), id3v1rWriteError);
   EXPECT_EQ(never.Data(), original);
 }
 
-// Behind a buffered stream the new tail would wait in the buffer and fail
-// only when the caller flushes, too late to put the old tail back: the save
-// brings it through the wrapper itself.
-TEST(ID3v1Save, WriteFailureBehindABufferedStreamPutsTheOldTailBack) {
-  const Bytes original = Concat({AudioBytes(200), ID3v1Block({"Old", "", "", "", "", 1, 0})});
-  TID3v1Tag tag;
-  tag.Title = u"New";
-  tag.SetLyrics(u"words");
-  for (bool lyrics : {false, true}) {
-    FailOnceStream stream(original, 50);
-    TBufferedStream buffered(stream);
-    EXPECT_EQ(tag.SaveToStream(buffered, lyrics), id3v1rWriteError);
-    EXPECT_TRUE(buffered.Flush());
-    EXPECT_EQ(stream.Data(), original);
-  }
-}
-
-// A file-size limit (as on a full disk) fails the save before any byte of the file changes.
+// A file-size limit (as on a full disk) fails the save before any byte of the
+// file changes; also behind a buffered stream, which passes the question for
+// room on to the file instead of keeping the tail to break off at the limit
+// when it is flushed.
 TEST(ID3v1Save, FileThatCannotGrowIsLeftAsItWas) {
   TempDir dir;
   const std::string name = dir / "a.mp3";
@@ -445,41 +415,27 @@ TEST(ID3v1Save, FileThatCannotGrowIsLeftAsItWas) {
   tag.Title = u"New";
   tag.SetLyrics(u"These lyrics make the end of the file longer than it is now");
 
-  int result, appendResult;
+  int result, appendResult, bufferedResult;
+  Bytes afterFirstSave;
+  bool flushed;
   {
-    ScopedFileSizeLimit limit(original.size() + 16);
+    const testsupport::TFileSizeLimit limit(original.size() + 16);
+    ASSERT_TRUE(limit.Set());
     result = tag.SaveToFile(U16(name), true);
     appendResult = TID3v1Tag().SaveToFile(U16(dir / "b.mp3"), false);
-  }
-
-  EXPECT_EQ(result, id3v1rWriteError);
-  EXPECT_EQ(ReadFileBytes(name), original);
-  EXPECT_EQ(appendResult, id3v1rSuccess) << "128 bytes still fit under the limit";
-}
-
-// The same behind a buffered stream: the wrapper passes the question for
-// room on to the file, so the save fails before any byte changes instead of
-// leaving the tail in the buffer to break off at the limit later.
-TEST(ID3v1Save, FileBehindABufferedStreamThatCannotGrowIsLeftAsItWas) {
-  TempDir dir;
-  const std::string name = dir / "a.mp3";
-  const Bytes original = Concat({AudioBytes(3000), ID3v1Block({"Old", "", "", "", "", 1, 0})});
-  WriteFileBytes(name, original);
-  TID3v1Tag tag;
-  tag.Title = u"New";
-  tag.SetLyrics(u"These lyrics make the end of the file longer than it is now");
-
-  int result;
-  {
-    ScopedFileSizeLimit limit(original.size() + 16);
+    afterFirstSave = ReadFileBytes(name);
     auto file = TFileStream::Open(name, TFileMode::fmOpenReadWrite);
     ASSERT_TRUE(file);
     TBufferedStream buffered(*file);
-    result = tag.SaveToStream(buffered, true);
-    EXPECT_TRUE(buffered.Flush()) << "the tail broke off at the limit after the save";
+    bufferedResult = tag.SaveToStream(buffered, true);
+    flushed = buffered.Flush();
   }
 
   EXPECT_EQ(result, id3v1rWriteError);
+  EXPECT_EQ(afterFirstSave, original);
+  EXPECT_EQ(appendResult, id3v1rSuccess) << "128 bytes still fit under the limit";
+  EXPECT_EQ(bufferedResult, id3v1rWriteError) << "behind a buffered stream";
+  EXPECT_TRUE(flushed) << "the tail waited in the buffer and broke off at the limit";
   EXPECT_EQ(ReadFileBytes(name), original);
 }
 

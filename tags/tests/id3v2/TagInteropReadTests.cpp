@@ -109,8 +109,6 @@ tagbuilder::Bytes Comment(const std::string& text) {
 // saves has the standard sizes that every reader takes.
 TEST(ToolTags, Version24TagsWithPlainFrameSizesReadWholeAndSaveWhole) {
   REQUIRE_TOOLS("taglib_writer", "sox", "lame", "mutagen");
-  const interop::Bytes* audio = interop::LameTone(0.5);
-  ASSERT_NE(audio, nullptr);
   using tagbuilder::Frame;
   std::vector<Frame> frames = {
       {"TIT2", tagbuilder::Latin1Text("Plain sizes")},
@@ -122,8 +120,9 @@ TEST(ToolTags, Version24TagsWithPlainFrameSizesReadWholeAndSaveWhole) {
   for (Frame& f : frames) f.plainSize = true;
   ASSERT_EQ(frames[1].body.size(), 200u);
   TempDir dir;
+  const testsupport::Bytes audio = testsupport::ReadFileBytes(MakeMp3(dir));
   const std::string path = dir / "itunes.mp3";
-  testsupport::WriteFileBytes(path, testsupport::Concat({tagbuilder::Tag(4, frames, 256), *audio}));
+  testsupport::WriteFileBytes(path, testsupport::Concat({tagbuilder::Tag(4, frames, 256), audio}));
 
   TID3v2Tag tag;
   ASSERT_EQ(tag.LoadFromFile(Utf8ToString(path), true), id3v2rSuccess);
@@ -139,5 +138,5 @@ TEST(ToolTags, Version24TagsWithPlainFrameSizesReadWholeAndSaveWhole) {
   ASSERT_EQ(back.LoadFromFile(Utf8ToString(path), true), id3v2rSuccess);
   EXPECT_EQ(WithoutFinalTerminators(FrameDump(back)), expected);
   const testsupport::Bytes saved = testsupport::ReadFileBytes(path);
-  EXPECT_EQ(testsupport::Bytes(saved.begin() + back.Size, saved.end()), *audio);
+  EXPECT_EQ(testsupport::Bytes(saved.begin() + back.Size, saved.end()), audio);
 }

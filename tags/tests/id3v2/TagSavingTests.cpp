@@ -390,16 +390,12 @@ TEST(SaveToStream, RewritesAndWritesInPlace) {
 
 namespace {
 
-// A version 2.4 tag with its footer: the header copied with "3DI" in place of
-// "ID3", behind the padding, not counted by the size field.
+// A version 2.4 tag with its footer behind the padding, which the size
+// field does not count.
 Bytes TagWithFooter(const std::vector<tagbuilder::Frame>& frames, std::size_t padding) {
   constexpr std::uint8_t kFooterPresent = 0x10;
   Bytes tag = tagbuilder::Tag(4, frames, padding, kFooterPresent);
-  Bytes footer(tag.begin(), tag.begin() + 10);
-  footer[0] = '3';
-  footer[1] = 'D';
-  footer[2] = 'I';
-  Append(tag, footer);
+  Append(tag, tagbytes::ID3v2Footer(kFooterPresent, static_cast<std::uint32_t>(tag.size() - 10)));
   return tag;
 }
 
@@ -429,6 +425,7 @@ class OverATagWithFooter : public testing::TestWithParam<FooterCase> {};
 // The footer belongs to the old tag: a save in place covers it, a rewrite
 // leaves it out, and either way the audio follows the new tag directly.
 TEST_P(OverATagWithFooter, SavingLeavesExactlyTheAudioBehindTheNewTag) {
+  REQUIRE_TOOLS("sox", "lame", "mutagen", "taglib_writer", "ffprobe");
   const FooterCase& c = GetParam();
   TempDir dir;
   const std::string path = dir / "footer.mp3";
@@ -454,12 +451,8 @@ TEST_P(OverATagWithFooter, SavingLeavesExactlyTheAudioBehindTheNewTag) {
 
   const std::string expected = interop::WithoutFinalTerminators(interop::FrameDump(back));
   EXPECT_EQ(interop::WithoutFinalTerminators(Dump(path)), expected);
-  if (!testsupport::TagLibWriter().empty()) {
-    EXPECT_EQ(interop::WithoutFinalTerminators(interop::TagLibDump(path)), expected);
-  }
-  if (testsupport::HaveTool("ffprobe")) {
-    EXPECT_EQ(FfprobeJunkBytes(path), 0);
-  }
+  EXPECT_EQ(interop::WithoutFinalTerminators(interop::TagLibDump(path)), expected);
+  EXPECT_EQ(FfprobeJunkBytes(path), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, OverATagWithFooter,
