@@ -32,12 +32,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/WavescopeModel.h"
+#include "render/WS3DVertex.h"
 
 namespace wavescope {
 
 class TDXRenderer;
+class TDXVertexBuffer;
+class TWSGeometrySummary;
 
 // Before a graph item's vertices are built: the host may fill or refresh its
 // samples now (runs under CriticalSection, on the GUI thread).
@@ -161,6 +165,33 @@ class TWavescope3DGeometry : public TWavescope3DBase {
   virtual void SelectionTextsReady(TWavescopeSelectionTexts Texts);
 
  private:
+  bool HasDevice() const;
+  // Null for an index outside the lists.
+  TWavescopeItem* ItemAt(int Index) const;
+  TWavescopeGraphItem* GraphItemAt(int Index, int GraphIndex) const;
+  // The graph item is drawn from a windowed buffer (the dynamic-mode tests,
+  // for the graph item itself).
+  bool GraphItemIsWindowed(const TWavescopeGraphItem& GraphItem) const;
+  // The buffer replacement of every builder: under the lock, Target is
+  // released and replaced by a buffer of Vertices on the renderer's device
+  // (carrying Summary). A failed creation leaves Target empty and throws
+  // "Error: CreateBuffer() <BuilderName>." unless SuppressErrors is on.
+  void ReplaceBuffer(std::shared_ptr<TDXVertexBuffer>& Target, std::vector<TDXVertex> Vertices,
+                     const char* BuilderName, std::shared_ptr<const TWSGeometrySummary> Summary = nullptr);
+  // Throws Text unless SuppressErrors is on.
+  void Fail(const std::string& Text) const;
+  // The range of the graph item's samples (Data model of the builders)
+  // stored into its MinimumAmplitudeValue and SampleAmplitude; returns the
+  // minimum that the heights subtract.
+  double ApplySampleRange(TWavescopeItem& Item, TWavescopeGraphItem& GraphItem);
+  // The selection band of ten vertices between x1 and x2, height +-H.
+  void BuildSelectionBand(const TWavescopeItem& Item, double X1, double X2, double H,
+                          std::shared_ptr<TDXVertexBuffer>& Target, const char* BuilderName);
+  // x of the selection positions Start and End in the windowed units of the
+  // graph item's buffer.
+  void WindowedSelectionX(const TWavescopeItem& Item, const TWavescopeGraphItem& GraphItem, double Start,
+                          double End, double& X1, double& X2) const;
+
   std::atomic<std::int64_t> FMaximumVertexCount{500000};
   std::atomic<TWavescopeSamplesVertexBufferUsageType> FSamplesVertexBufferUsageType{
       TWavescopeSamplesVertexBufferUsageType::wssvbutStatic};

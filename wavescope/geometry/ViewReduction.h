@@ -40,10 +40,13 @@ namespace wavescope {
 // What a sample buffer's vertices are, measured when it is made.
 class TWSGeometrySummary {
  public:
-  // A line strip whose vertex i lies at x = i x XStep. The per-block minima
-  // and maxima (and a copy of the heights) are kept only when every vertex
-  // has one colour: only such a strip may be reduced.
-  static std::shared_ptr<const TWSGeometrySummary> LineStrip(std::span<const TDXVertex> vertices, double xStep);
+  // A line strip whose vertex i lies at x = i x xStep. The heights and their
+  // per-block minima and maxima are kept only when every vertex has one
+  // colour: only such a strip may be reduced. A windowed strip also names
+  // the sample window it was built from: vertex i shows sample windowFirst +
+  // Trunc(i x windowStep).
+  static std::shared_ptr<const TWSGeometrySummary> LineStrip(std::span<const TDXVertex> vertices, double xStep,
+                                                             std::int64_t windowFirst = 0, double windowStep = 0);
   // Columns of verticesPerColumn vertices each, column k spanning x = k to
   // k + 1 (filled graphs: 6; sonograms: 6 x SonogramRowCount).
   static std::shared_ptr<const TWSGeometrySummary> Columns(std::uint32_t vertexCount,
@@ -54,17 +57,15 @@ class TWSGeometrySummary {
   std::uint32_t VertexCount() const { return FVertexCount; }
   double XStep() const { return FXStep; }
   std::uint32_t VerticesPerColumn() const { return FVerticesPerColumn; }
-
-  // For a windowed strip: the sample window it was built from. Vertex i
-  // shows sample WindowFirstSample + Trunc(i x WindowStep).
-  std::int64_t WindowFirstSample = 0;
-  double WindowStep = 0;
+  std::int64_t WindowFirstSample() const { return FWindowFirst; }
+  double WindowStep() const { return FWindowStep; }
 
   // The strip's vertices at these indices (a reducible strip only).
   std::vector<TDXVertex> StripVertices(std::span<const std::uint32_t> indices) const;
 
-  // The index of the lowest and of the highest vertex of first .. last
-  // (inclusive, first <= last < VertexCount), the first of equals.
+  // The indices of the lowest and of the highest vertex of first .. last
+  // (inclusive, first <= last < VertexCount; a reducible strip only), the
+  // first of equals.
   void LowestHighest(std::uint32_t first, std::uint32_t last, std::uint32_t& lowest, std::uint32_t& highest) const;
 
  private:
@@ -73,9 +74,11 @@ class TWSGeometrySummary {
   std::uint32_t FVertexCount = 0;
   double FXStep = 1;
   std::uint32_t FVerticesPerColumn = 0;  // 0: a line strip
+  std::int64_t FWindowFirst = 0;
+  double FWindowStep = 0;
   TFourSingleArray FColor{};
   std::vector<float> FHeights;              // y of every vertex
-  std::vector<std::uint32_t> FBlockLowest;  // per block of kBlock vertices
+  std::vector<std::uint32_t> FBlockLowest;  // per block of vertices: index of its lowest
   std::vector<std::uint32_t> FBlockHighest;
 };
 
