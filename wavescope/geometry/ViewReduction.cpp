@@ -14,9 +14,10 @@ namespace {
 constexpr std::uint32_t kBlock = 64;
 
 // Vertices closer than this (in pixel columns) to a column edge are all
-// kept: the rasteriser snaps vertices to a grid of 1/256 pixel (and
-// computes them in float), so it may place them on the other side.
-constexpr double kEdgeBand = 1.0 / 128.0;
+// kept: the rasteriser snaps vertices to a grid of 1/256 pixel (llvmpipe's
+// subpixel precision), so one within 1/512 of an edge may land on its other
+// side; twice that covers the float arithmetic of both transforms.
+constexpr double kEdgeBand = 1.0 / 256.0;
 
 // Below this many vertices per column a reduction keeps nearly everything.
 constexpr double kLeastVerticesPerColumnToReduce = 4;
@@ -107,11 +108,12 @@ TWSDrawPlan ReduceToView(const TWSGeometrySummary& summary, const TWSView& view,
   if (!summary.IsLineStrip()) {
     // Columns k .. k + 1 that meet the view, and one more on each side.
     const std::int64_t perColumn = summary.VerticesPerColumn();
-    const std::int64_t columns = count / perColumn;
-    const std::int64_t first = std::max<std::int64_t>(FirstIndexAtOrAfter(viewLeft, 1.0, columns + 1) - 2, 0);
-    const std::int64_t end = std::min<std::int64_t>(FirstIndexAtOrAfter(viewRight, 1.0, columns) + 1, columns);
-    if (first >= end) return {};
-    return {static_cast<std::uint32_t>(first * perColumn), static_cast<std::uint32_t>((end - first) * perColumn), {}};
+    const double columns = static_cast<double>(count / perColumn);
+    const double firstInView = std::floor(viewLeft), lastInView = std::ceil(viewRight) - 1;
+    if (!(lastInView >= 0) || !(firstInView <= columns - 1)) return {};
+    const auto first = static_cast<std::int64_t>(std::max(firstInView - 1, 0.0));
+    const auto last = static_cast<std::int64_t>(std::min(lastInView + 1, columns - 1));
+    return {static_cast<std::uint32_t>(first * perColumn), static_cast<std::uint32_t>((last - first + 1) * perColumn), {}};
   }
 
   // The vertices in view are lo .. hi; the cut adds one on each side.

@@ -22,7 +22,7 @@
 // vertices share a pixel column, that column's first, lowest, highest and
 // last vertex in index order; a strip through all of them covers the same
 // pixels as the full strip, and the segments from column to column are the
-// full strip's own. Vertices that lie within 1/128 of a pixel of a column
+// full strip's own. Vertices that lie within 1/256 of a pixel of a column
 // edge are all kept, so that the rasteriser's own rounding at an edge cannot
 // make the two pictures differ.
 #pragma once
