@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace wavescope {
 
@@ -11,7 +12,7 @@ namespace {
 // Vertices per block of minima and maxima: a pixel column of a whole-file
 // view holds hundreds to thousands of vertices, so it spans many blocks and
 // scans at most two partial ones.
-constexpr std::uint32_t kBlock = 64;
+constexpr std::uint32_t kBlock = TWSGeometrySummary::kBlock;
 
 // Vertices closer than this (in pixel columns) to a column edge are all
 // kept: the rasteriser snaps vertices to a grid of 1/256 pixel (llvmpipe's
@@ -94,6 +95,166 @@ void TWSGeometrySummary::LowestHighest(std::uint32_t first, std::uint32_t last, 
   for (; i <= last; ++i) consider(i, i);
 }
 
+namespace {
+
+// Where the strip's vertices fall on the pixel grid of a view: column and
+// row positions (pixel units, from the left and from the top).
+class TStripReducer {
+ public:
+  TStripReducer(const TWSGeometrySummary& summary, const TWSView& view, std::vector<std::uint32_t>& indices)
+      : FSummary(summary),
+        FView(view),
+        FIndices(indices),
+        FRowsKnown(view.YPerRow > 0 && std::isfinite(view.YPerRow) && std::isfinite(view.TopY)) {}
+
+  double ColumnPosition(std::int64_t i) const {
+    return (static_cast<double>(i) * FSummary.XStep() - FView.FirstX) / FView.XPerColumn;
+  }
+  double RowPosition(std::int64_t i) const {
+    return (FView.TopY - FSummary.Height(static_cast<std::uint32_t>(i))) / FView.YPerRow;
+  }
+
+  void KeepRange(std::int64_t from, std::int64_t to) {  // to exclusive
+    for (std::int64_t i = from; i < to; ++i) FIndices.push_back(static_cast<std::uint32_t>(i));
+  }
+
+  // The inside of pixel column `column`: vertices from .. to - 1, none
+  // within the edge bands.
+  void KeepInside(std::int64_t from, std::int64_t to, double column) {
+    if (to - from <= 4) return KeepRange(from, to);
+    std::uint32_t lowest = 0, highest = 0;
+    FSummary.LowestHighest(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - 1), lowest, highest);
+    FKeep.assign({from, to - 1});
+    // All level: one straight line from the first to the last.
+    if (FSummary.Height(lowest) != FSummary.Height(highest)) {
+      FKeep.push_back(lowest);
+      FKeep.push_back(highest);
+      if (FRowsKnown) {
+        KeepRowEnd(from, to, column, highest, true);
+        KeepRowEnd(from, to, column, lowest, false);
+      } else {
+        KeepNeighbours(from, to, highest);
+        KeepNeighbours(from, to, lowest);
+      }
+    }
+    std::sort(FKeep.begin(), FKeep.end());
+    for (std::int64_t i : FKeep)
+      if (FIndices.empty() || i > FIndices.back()) FIndices.push_back(static_cast<std::uint32_t>(i));
+  }
+
+ private:
+  // Rounding allowances: a row position this close to a row's edge or
+  // middle, or a column position this close to the column's middle, may
+  // land on either side.
+  static constexpr double kMargin = 1.0 / 256.0;
+
+  void KeepNeighbours(std::int64_t from, std::int64_t to, std::int64_t i) {
+    if (i - 1 >= from) FKeep.push_back(i - 1);
+    FKeep.push_back(i);
+    if (i + 1 < to) FKeep.push_back(i + 1);
+  }
+
+  // What lights the pixel of the column's top row (top) or bottom row in
+  // the full strip, given the extreme vertex there. A steep segment (more
+  // rows than columns) that crosses the row's middle inside the column
+  // lights the pixel, and so does a flat one that crosses the column's middle
+  // inside the row, whether the rasteriser follows the diamond-exit rule or
+  // samples pixel centres: one such segment kept lights it in the reduced
+  // strip too, and no other segment of the reduced strip reaches that row
+  // but within this pixel. Without one, every vertex in that row is kept
+  // with its neighbours.
+  void KeepRowEnd(std::int64_t from, std::int64_t to, double column, std::uint32_t extreme, bool top) {
+    const double row = std::floor(RowPosition(extreme));
+    std::vector<std::int64_t> inRow;
+    CollectInRow(from, to, top, row, inRow);
+    for (std::int64_t a : inRow)
+      for (std::int64_t b : {a - 1, a + 1})
+        if (b >= from && b < to && LightsPixel(a, b, column, row)) {
+          FKeep.push_back(a);
+          FKeep.push_back(b);
+          return;
+        }
+    // Runs of consecutive vertices within one corner of the pixel outside its
+    // diamond (a triangle: whatever joins two of its points stays in it) keep
+    // their ends; the others keep every vertex.
+    for (std::size_t n = 0; n < inRow.size();) {
+      const int corner = Corner(inRow[n], column, row);
+      std::size_t end = n + 1;
+      while (corner != 0 && end < inRow.size() && inRow[end] == inRow[end - 1] + 1 &&
+             Corner(inRow[end], column, row) == corner)
+        ++end;
+      if (corner == 0) {
+        KeepNeighbours(from, to, inRow[n]);
+      } else {
+        KeepNeighbours(from, to, inRow[n]);
+        KeepNeighbours(from, to, inRow[end - 1]);
+      }
+      n = end;
+    }
+  }
+
+  // Which corner triangle of the pixel (column, row), outside its diamond,
+  // holds vertex i clearly: 1 to 4, or 0 for none.
+  int Corner(std::int64_t i, double column, double row) const {
+    const double dx = ColumnPosition(i) - (column + 0.5), dy = RowPosition(i) - (row + 0.5);
+    const double edge = 0.5 - kMargin;
+    if (!(std::fabs(dx) < edge && std::fabs(dy) < edge && std::fabs(dx) + std::fabs(dy) > 0.5 + kMargin)) return 0;
+    return (dx < 0 ? 1 : 2) + (dy < 0 ? 0 : 2);
+  }
+
+  bool LightsPixel(std::int64_t a, std::int64_t b, double column, double row) const {
+    const double ax = ColumnPosition(a), ay = RowPosition(a);
+    const double bx = ColumnPosition(b), by = RowPosition(b);
+    const double cx = column + 0.5, cy = row + 0.5;
+    // Where the segment crosses the line at `middle` of one axis, on the
+    // other axis; nothing unless it crosses clearly.
+    auto crossing = [](double p0, double q0, double p1, double q1, double middle) -> std::optional<double> {
+      if (!((p0 < middle - kMargin && p1 > middle + kMargin) || (p1 < middle - kMargin && p0 > middle + kMargin)))
+        return std::nullopt;
+      return q0 + (q1 - q0) * ((middle - p0) / (p1 - p0));
+    };
+    // Leaving the diamond from inside it, in the strip's order and away from
+    // the centre on both axes: the diamond-exit rule's own case.
+    const double sx = a < b ? ax : bx, sy = a < b ? ay : by, ex = a < b ? bx : ax, ey = a < b ? by : ay;
+    auto diamond = [&](double x, double y) { return std::fabs(x - cx) + std::fabs(y - cy); };
+    const bool away = (ex - sx) * (sx - cx) > 0 && (ey - sy) * (sy - cy) > 0;
+    if (away && diamond(sx, sy) < 0.5 - kMargin && diamond(ex, ey) > 0.5 + kMargin) return true;
+    if (std::fabs(by - ay) >= std::fabs(bx - ax)) {
+      const std::optional<double> x = crossing(ay, ax, by, bx, cy);
+      return x && *x > column + kMargin && *x < column + 1 - kMargin;
+    }
+    const std::optional<double> y = crossing(ax, ay, bx, by, cx);
+    return y && *y > row + kMargin && *y < row + 1 - kMargin;
+  }
+
+  // Indices from .. to - 1 whose row position lies in that row (with the
+  // margin), skipping blocks whose extreme stays outside it.
+  void CollectInRow(std::int64_t from, std::int64_t to, bool top, double row, std::vector<std::int64_t>& inRow) const {
+    auto inThatRow = [&](std::int64_t i) {
+      const double position = RowPosition(i);
+      return top ? position < row + 1 + kMargin : position > row - kMargin;
+    };
+    const std::int64_t block = TWSGeometrySummary::kBlock;
+    std::int64_t i = from;
+    while (i < to) {
+      if (i % block == 0 && i + block <= to && !inThatRow(FSummary.BlockExtreme(i / block, top))) {
+        i += block;
+        continue;
+      }
+      if (inThatRow(i)) inRow.push_back(i);
+      ++i;
+    }
+  }
+
+  const TWSGeometrySummary& FSummary;
+  const TWSView& FView;
+  std::vector<std::uint32_t>& FIndices;
+  const bool FRowsKnown;
+  std::vector<std::int64_t> FKeep;
+};
+
+}  // namespace
+
 TWSDrawPlan ReduceToView(const TWSGeometrySummary& summary, const TWSView& view, TWSReductionMode mode) {
   const std::int64_t count = summary.VertexCount();
   const TWSDrawPlan whole{0, summary.VertexCount(), {}};
@@ -126,46 +287,33 @@ TWSDrawPlan ReduceToView(const TWSGeometrySummary& summary, const TWSView& view,
   TWSDrawPlan plan{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last - first + 1), {}};
   if (mode == wsrmCutOnly || !summary.Reducible() || step / xStep < kLeastVerticesPerColumnToReduce) return plan;
 
-  std::vector<std::uint32_t>& indices = plan.Indices;
-  auto keepRange = [&](std::int64_t from, std::int64_t to) {  // to exclusive
-    for (std::int64_t i = from; i < to; ++i) indices.push_back(static_cast<std::uint32_t>(i));
-  };
-  auto keepReduced = [&](std::int64_t from, std::int64_t to) {
-    if (to - from <= 4) return keepRange(from, to);
-    std::uint32_t lowest = 0, highest = 0;
-    summary.LowestHighest(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - 1), lowest, highest);
-    indices.push_back(static_cast<std::uint32_t>(from));
-    for (std::uint32_t i : {std::min(lowest, highest), std::max(lowest, highest)})
-      if (i != indices.back() && i != to - 1) indices.push_back(i);
-    indices.push_back(static_cast<std::uint32_t>(to - 1));
-  };
   // Walk the columns that hold vertices lo .. hi: the band at each edge whole,
   // each column's inside reduced.
-  auto columnOf = [&](std::int64_t i) { return std::floor((static_cast<double>(i) * xStep - view.FirstX) / step); };
-  const double firstColumn = std::max(0.0, columnOf(lo));
-  const double lastColumn = std::min(static_cast<double>(view.Width), columnOf(hi) + 1);
-  keepRange(first, lo);
+  TStripReducer reducer(summary, view, plan.Indices);
+  const double firstColumn = std::max(0.0, std::floor(reducer.ColumnPosition(lo)));
+  const double lastColumn = std::min(static_cast<double>(view.Width), std::floor(reducer.ColumnPosition(hi)) + 1);
+  reducer.KeepRange(first, lo);
   std::int64_t next = lo;  // the first vertex not yet placed
   auto until = [&](double column) {
     return std::clamp(FirstIndexAtOrAfter(edgeX(column), xStep, count), next, hi + 1);
   };
   for (double column = firstColumn; column <= lastColumn; ++column) {
     const std::int64_t bandEnd = until(column + kEdgeBand);
-    keepRange(next, bandEnd);
+    reducer.KeepRange(next, bandEnd);
     next = bandEnd;
     const std::int64_t insideEnd = until(column + 1 - kEdgeBand);
-    if (insideEnd > next) keepReduced(next, insideEnd);
+    if (insideEnd > next) reducer.KeepInside(next, insideEnd, column);
     next = insideEnd;
   }
-  keepRange(next, last + 1);
+  reducer.KeepRange(next, last + 1);
   return plan;
 }
 
-TWSView ViewFromMatrices(const TWSMatrix& world, const TWSMatrix& view, const TWSMatrix& projection, int width) {
-  // (x, 0, 0, 1) x world x view x projection, worked in double: clip x and w
-  // are a x + b and c x + d.
-  auto transform = [&](double x) {
-    std::array<double, 4> v{x, 0, 0, 1};
+TWSView ViewFromMatrices(const TWSMatrix& world, const TWSMatrix& view, const TWSMatrix& projection, int width,
+                         int height) {
+  // (x, y, 0, 1) x world x view x projection, worked in double.
+  auto transform = [&](double x, double y) {
+    std::array<double, 4> v{x, y, 0, 1};
     for (const TWSMatrix* m : {&world, &view, &projection}) {
       std::array<double, 4> out{};
       for (int j = 0; j < 4; ++j)
@@ -174,12 +322,17 @@ TWSView ViewFromMatrices(const TWSMatrix& world, const TWSMatrix& view, const TW
     }
     return v;
   };
-  const std::array<double, 4> at0 = transform(0), at1 = transform(1);
-  const double a = at1[0] - at0[0], b = at0[0];
-  const double c = at1[3] - at0[3], d = at0[3];
-  // Window x = (a x + b) / w + 1) x width / 2 is linear in x only at a fixed w.
-  if (c != 0 || !(d > 0) || !(a > 0) || width < 1) return {0, 0, width};
-  return {-(b + d) / a, 2 * d / (a * width), width};
+  const std::array<double, 4> origin = transform(0, 0), alongX = transform(1, 0), alongY = transform(0, 1);
+  // Clip x = a x + b, clip y = e y + f, w = d for every vertex: only then
+  // does x alone give the column and y alone the row.
+  const double a = alongX[0] - origin[0], b = origin[0];
+  const double e = alongY[1] - origin[1], f = origin[1];
+  const double d = origin[3];
+  const bool separate = alongX[1] == origin[1] && alongY[0] == origin[0] && alongX[3] == d && alongY[3] == d;
+  if (!separate || !(d > 0) || !(a > 0) || !(e > 0) || width < 1 || height < 1) return {0, 0, width, 0, 0};
+  // Window x = ((a x + b) / d + 1) x width / 2; window y from the top =
+  // (1 - (e y + f) / d) x height / 2.
+  return {-(b + d) / a, 2 * d / (a * width), width, (d - f) / e, 2 * d / (e * height)};
 }
 
 }  // namespace wavescope

@@ -5,7 +5,7 @@
 // The frame draw then asks, for the view of that draw, which vertices to
 // draw:
 //
-//   const TWSView view = ViewFromMatrices(world, viewMatrix, projection, surfaceWidth);
+//   const TWSView view = ViewFromMatrices(world, viewMatrix, projection, surfaceWidth, surfaceHeight);
 //   TWSDrawPlan plan = ReduceToView(*buffer->Summary(), view, rotating ? wsrmCutOnly : wsrmReduce);
 //   if (plan.Indices.empty()) {
 //     context->Draw(plan.Count, plan.First);           // the cut: a range of the buffer
@@ -20,11 +20,17 @@
 // of filled graphs and sonograms the columns in view and one more on each
 // side. The reduction (line strips of one colour only): where several
 // vertices share a pixel column, that column's first, lowest, highest and
-// last vertex in index order; a strip through all of them covers the same
-// pixels as the full strip, and the segments from column to column are the
-// full strip's own. Vertices that lie within 1/256 of a pixel of a column
-// edge are all kept, so that the rasteriser's own rounding at an edge cannot
-// make the two pictures differ.
+// last vertex in index order. A strip through them crosses the same rows of
+// the column as the full strip, and the segments from column to column are
+// the full strip's own. Two more kinds of vertices are kept so that a line
+// rasteriser (diamond exit) lights exactly the same pixels:
+// - those within 1/256 of a pixel of a column edge, where the rasteriser's
+//   own rounding may place them in either column;
+// - at the column's top and bottom row, what lights that row's pixel in the
+//   full strip: the extreme vertex with its neighbours when their segment
+//   crosses the row's middle, or a segment across the column's middle within
+//   the row, or else every vertex in that row with its neighbours.
+// A column whose vertices are all level keeps only its first and last.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +69,14 @@ class TWSGeometrySummary {
   // The strip's vertices at these indices (a reducible strip only).
   std::vector<TDXVertex> StripVertices(std::span<const std::uint32_t> indices) const;
 
+  // Vertices per block of minima and maxima.
+  static constexpr std::uint32_t kBlock = 64;
+  float Height(std::uint32_t i) const { return FHeights[i]; }
+  // The index of the highest (high) or lowest vertex of block b.
+  std::uint32_t BlockExtreme(std::int64_t b, bool high) const {
+    return high ? FBlockHighest[static_cast<std::size_t>(b)] : FBlockLowest[static_cast<std::size_t>(b)];
+  }
+
   // The indices of the lowest and of the highest vertex of first .. last
   // (inclusive, first <= last < VertexCount; a reducible strip only), the
   // first of equals.
@@ -82,12 +96,17 @@ class TWSGeometrySummary {
   std::vector<std::uint32_t> FBlockHighest;
 };
 
-// The view of one draw, in the buffer's own x units: x at the left edge of
-// pixel column 0, x units per pixel column, and the surface width in pixels.
+// The view of one draw in the buffer's own units: x at the left edge of
+// pixel column 0, x units per pixel column, the surface width in pixels; y at
+// the top edge of pixel row 0 and y units per row downwards (0: not known,
+// then the lowest and highest of a column are kept with their neighbours,
+// which keeps each column's extent but may miss a pixel at its ends).
 struct TWSView {
   double FirstX = 0;
   double XPerColumn = 0;
   int Width = 0;
+  double TopY = 0;
+  double YPerRow = 0;
 };
 
 enum TWSReductionMode : std::uint8_t {
@@ -108,8 +127,11 @@ struct TWSDrawPlan {
 // below 1, a step that is not finite and above 0) gives the whole buffer.
 TWSDrawPlan ReduceToView(const TWSGeometrySummary& summary, const TWSView& view, TWSReductionMode mode);
 
-// The view of a draw with these matrices on a surface width pixels wide, for
-// vertices at z = 0 and y = 0 (exact while the world matrix does not rotate).
-TWSView ViewFromMatrices(const TWSMatrix& world, const TWSMatrix& view, const TWSMatrix& projection, int width);
+// The view of a draw with these matrices on a surface of width x height
+// pixels, for vertices at z = 0. Exact while the world matrix does not
+// rotate; otherwise (x and y do not map to columns and rows alone) a view
+// that ReduceToView does not use.
+TWSView ViewFromMatrices(const TWSMatrix& world, const TWSMatrix& view, const TWSMatrix& projection, int width,
+                         int height);
 
 }  // namespace wavescope

@@ -120,16 +120,17 @@ TEST_P(ReducedStrip, CoversTheSamePixelsAsTheFullStrip) {
 INSTANTIATE_TEST_SUITE_P(
     Views, ReducedStrip,
     ::testing::Values(
-        TViewCase{"WholeNoise", [] { return Noise(500000, 0.5, 1); }, {0, 312.5, 800}, 800 * 10},
-        TViewCase{"WholeSine", [] { return Sine(500000, 0.5, 4410); }, {0, 312.5, 800}, 800 * 10},
+        TViewCase{"WholeNoise", [] { return Noise(500000, 0.5, 1); }, {0, 312.5, 800, 1, 0.005}, 800 * 14},
+        TViewCase{"WholeNoiseRowsUnknown", [] { return Noise(500000, 0.5, 1); }, {0, 312.5, 800}, 800 * 14},
+        TViewCase{"WholeSine", [] { return Sine(500000, 0.5, 4410); }, {0, 312.5, 800, 1.1, 0.0055}, 800 * 40},
         // Zoom 8 in the middle, the view's left edge between two vertices.
-        TViewCase{"ZoomedNoise", [] { return Noise(500000, 0.5, 2); }, {100000.3, 312.5 / 8, 800}, 800 * 6},
+        TViewCase{"ZoomedNoise", [] { return Noise(500000, 0.5, 2); }, {100000.3, 312.5 / 8, 800, 1, 0.005}, 800 * 10},
         // The strip ends half way through the view.
-        TViewCase{"PastTheEnd", [] { return Noise(100000, 0.5, 3); }, {25000, 62.5, 800}, 400 * 6 + 2},
+        TViewCase{"PastTheEnd", [] { return Noise(100000, 0.5, 3); }, {25000, 62.5, 800, 1, 0.01}, 400 * 12 + 2},
         // Column edges exactly on vertices (16 a column, the first on the edge).
-        TViewCase{"EdgesOnVertices", [] { return Noise(20000, 0.5, 4); }, {1000, 8, 600}, 600 * 5 + 2},
+        TViewCase{"EdgesOnVertices", [] { return Noise(20000, 0.5, 4); }, {1000, 8, 600, 1, 0.02}, 600 * 12 + 2},
         // A view wider than the strip starting left of it.
-        TViewCase{"StripInsideTheView", [] { return Noise(10000, 0.5, 5); }, {-700, 10, 1000}, 500 * 5 + 2},
+        TViewCase{"StripInsideTheView", [] { return Noise(10000, 0.5, 5); }, {-700, 10, 1000, 1, 0.01}, 500 * 14 + 2},
         // Fewer vertices than columns: the cut alone, one more each side.
         TViewCase{"ZoomedFarIn", [] { return Noise(10000, 0.5, 6); }, {2000.1, 0.01, 800}, 16 + 2},
         // A view between two vertices: the one segment through it.
@@ -139,9 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ViewReduction, AWholeFileViewDrawsAFewVerticesAColumn) {
   const std::vector<TDXVertex> full = Noise(500000, 0.5, 9);
   const auto summary = TWSGeometrySummary::LineStrip(full, 0.5);
-  const TWSDrawPlan plan = ReduceToView(*summary, {0, 312.5, 800}, wsrmReduce);
-  // 500,000 vertices become 800 columns of 4 plus about 5 in each edge band.
-  EXPECT_LT(plan.Indices.size(), 800u * 10);
+  const TWSDrawPlan plan = ReduceToView(*summary, {0, 312.5, 800, 1, 0.005}, wsrmReduce);
+  // 500,000 vertices become 800 columns of 4 plus about 5 in each edge band
+  // (and, where the extremes alone do not light the end rows, a few more).
+  EXPECT_LT(plan.Indices.size(), 800u * 14);
   EXPECT_GT(plan.Indices.size(), 800u * 8);
 }
 
@@ -221,21 +223,29 @@ TEST(ViewReduction, LowestAndHighestAreTheFirstOfEquals) {
   EXPECT_EQ(highest, 5u);
 }
 
-TEST(ViewReduction, TheViewOfTheMatricesMapsXToPixelColumns) {
-  // World: x scaled by 2 and moved by 10; no view; a projection that divides
-  // by w = 4. Clip x = 2x + 10, w = 4; window x = ((2x + 10) / 4 + 1) x 100 / 2
-  // = 25x + 175: x = -7 at the left edge, 1/25 per column.
-  const TWSMatrix world = MatrixMultiply(MatrixScaling(2, 1, 1), MatrixTranslation(10, 0, 0));
+TEST(ViewReduction, TheViewOfTheMatricesMapsXAndYToPixelColumnsAndRows) {
+  // World: x scaled by 2 and moved by 10, y scaled by 3 and moved by 1; no
+  // view; a projection that divides by w = 4. Clip x = 2x + 10, y = 3y + 1.
+  // On 100 x 50 pixels, window x = ((2x + 10) / 4 + 1) x 50 = 25x + 175: x =
+  // -7 at the left edge, 1/25 per column; window y = (1 - (3y + 1) / 4) x 25
+  // = 18.75 - 18.75y: y = 1 at the top edge, 1 / 18.75 per row.
+  const TWSMatrix world = MatrixMultiply(MatrixScaling(2, 3, 1), MatrixTranslation(10, 1, 0));
   TWSMatrix projection = IdentityMatrix();
   projection[3][3] = 4;
-  const TWSView view = ViewFromMatrices(world, IdentityMatrix(), projection, 100);
+  const TWSView view = ViewFromMatrices(world, IdentityMatrix(), projection, 100, 50);
   EXPECT_DOUBLE_EQ(view.FirstX, -7);
   EXPECT_DOUBLE_EQ(view.XPerColumn, 0.04);
   EXPECT_EQ(view.Width, 100);
-  // A w that changes with x (a turn about the y axis) has no such view.
+  EXPECT_DOUBLE_EQ(view.TopY, 1);
+  EXPECT_DOUBLE_EQ(view.YPerRow, 1 / 18.75);
+  // A w that changes with x (a turn about the y axis), or a y that moves
+  // with x (a turn about z), has no such view.
   TWSMatrix turned = projection;
   turned[0][3] = 0.5f;
-  EXPECT_EQ(ViewFromMatrices(world, IdentityMatrix(), turned, 100).XPerColumn, 0);
+  EXPECT_EQ(ViewFromMatrices(world, IdentityMatrix(), turned, 100, 50).XPerColumn, 0);
+  TWSMatrix sheared = world;
+  sheared[0][1] = 0.5f;
+  EXPECT_EQ(ViewFromMatrices(sheared, IdentityMatrix(), projection, 100, 50).XPerColumn, 0);
 }
 
 }  // namespace
