@@ -165,15 +165,20 @@ class TStripReducer {
   // with its neighbours.
   void KeepRowEnd(std::int64_t from, std::int64_t to, double column, std::uint32_t extreme, bool top) {
     const double row = std::floor(RowPosition(extreme));
-    std::vector<std::int64_t> inRow;
-    CollectInRow(from, to, top, row, inRow);
-    for (std::int64_t a : inRow)
+    // The extreme's own segments first, then those of the others in the row
+    // as they are found.
+    auto lit = [&](std::int64_t a) {
       for (std::int64_t b : {a - 1, a + 1})
         if (b >= from && b < to && LightsPixel(a, b, column, row)) {
           FKeep.push_back(a);
           FKeep.push_back(b);
-          return;
+          return true;
         }
+      return false;
+    };
+    if (lit(extreme)) return;
+    std::vector<std::int64_t> inRow;
+    if (!CollectInRow(from, to, top, row, inRow, lit)) return;
     // Runs of consecutive vertices within one corner of the pixel outside its
     // diamond (a triangle: whatever joins two of its points stays in it) keep
     // their ends; the others keep every vertex.
@@ -228,11 +233,17 @@ class TStripReducer {
   }
 
   // Indices from .. to - 1 whose row position lies in that row (with the
-  // margin), skipping blocks whose extreme stays outside it.
-  void CollectInRow(std::int64_t from, std::int64_t to, bool top, double row, std::vector<std::int64_t>& inRow) const {
+  // margin), skipping blocks whose extreme stays outside it; false as soon
+  // as stop(i) holds for one of them.
+  template <class TStop>
+  bool CollectInRow(std::int64_t from, std::int64_t to, bool top, double row, std::vector<std::int64_t>& inRow,
+                    TStop stop) const {
+    // The row's inner edge as a height: above it (top) or below it.
+    const double edge = top ? FView.TopY - (row + 1 + kMargin) * FView.YPerRow
+                            : FView.TopY - (row - kMargin) * FView.YPerRow;
     auto inThatRow = [&](std::int64_t i) {
-      const double position = RowPosition(i);
-      return top ? position < row + 1 + kMargin : position > row - kMargin;
+      const double y = FSummary.Height(static_cast<std::uint32_t>(i));
+      return top ? y > edge : y < edge;
     };
     const std::int64_t block = TWSGeometrySummary::kBlock;
     std::int64_t i = from;
@@ -241,9 +252,13 @@ class TStripReducer {
         i += block;
         continue;
       }
-      if (inThatRow(i)) inRow.push_back(i);
+      if (inThatRow(i)) {
+        if (stop(i)) return false;
+        inRow.push_back(i);
+      }
       ++i;
     }
+    return true;
   }
 
   const TWSGeometrySummary& FSummary;

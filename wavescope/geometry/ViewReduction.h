@@ -27,10 +27,15 @@
 // - those within 1/256 of a pixel of a column edge, where the rasteriser's
 //   own rounding may place them in either column;
 // - at the column's top and bottom row, what lights that row's pixel in the
-//   full strip: the extreme vertex with its neighbours when their segment
-//   crosses the row's middle, or a segment across the column's middle within
-//   the row, or else every vertex in that row with its neighbours.
+//   full strip: one segment that surely does (a steep one across the row's
+//   middle, a flat one across the column's middle, one leaving the pixel's
+//   diamond away from its centre); else the ends of each run of vertices
+//   held in one corner outside the diamond, and every other vertex of that
+//   row, each with its neighbours.
 // A column whose vertices are all level keeps only its first and last.
+// Checked pixel for pixel against whole strips on Mesa's llvmpipe; on the
+// one-hour views it draws about 2 % of a 500,000-vertex strip and 4 % of a
+// 12,000,000-vertex one.
 #pragma once
 
 #include <cstdint>
