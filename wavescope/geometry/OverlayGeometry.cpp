@@ -8,7 +8,6 @@
 // windowed buffer's units instead (x = vertex index).
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <mutex>
 
 #include "HSLUtils.h"
@@ -22,7 +21,7 @@ namespace wavescope {
 
 namespace {
 
-constexpr std::int64_t kMaxBufferVertices = std::numeric_limits<std::uint32_t>::max() / kDXVertexStride;
+constexpr auto kMaxBufferVertices = static_cast<std::int64_t>(kDXMaxBufferVertices);
 
 constexpr double kItemSelectionHeightPerAmplitude = 840000000.0;
 constexpr float kMarkerHalfHeight = 4000;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <mutex>
 #include <new>
 
@@ -20,9 +19,9 @@ namespace wavescope {
 
 namespace {
 
-// A buffer's byte width is 32-bit, so no device takes more vertices than
-// this; a larger array is not even tried (it would be gigabytes).
-constexpr std::int64_t kMaxBufferVertices = std::numeric_limits<std::uint32_t>::max() / kDXVertexStride;
+// No device takes more vertices than a buffer holds; a larger array is not
+// even tried (it would be gigabytes).
+constexpr auto kMaxBufferVertices = static_cast<std::int64_t>(kDXMaxBufferVertices);
 
 constexpr std::int64_t kVerticesPerQuad = 6;
 constexpr float kStaticXPerVertex = 0.5f;

@@ -186,6 +186,20 @@ TEST_F(WindowedSelectionTest, WithoutABufferTakesTheWindowOfTheView) {
   EXPECT_EQ(Positions(VerticesOf(Item->VertexBufferSelection)), Band(8, 40, 8.4e8f));
 }
 
+TEST_F(WindowedSelectionTest, AViewLeftBehindAShorterLengthStartsAtTheLastSample) {
+  // Zoom 10 at position 900, then the length shrunk to 500: the view's first
+  // sample would be Trunc(1000 x 900 / 500) = 1800, clamped to 1000 as the
+  // windowed builder does. Window Round(100 + 0.5) = 100 (half to even),
+  // step 100 / 100 = 1: sample 950 is at -50, sample 1000 at 0.
+  Item->SetZoom(10);
+  Item->SetPosition(900);
+  Item->SetLength(500);
+  Item->SelectionStart = 475;  // sample 475 / (500 / 1000) = 950
+  Item->SelectionEnd = 500;    // sample 1000
+  Component.InitSelectionGeometry(false);
+  EXPECT_EQ(Positions(VerticesOf(Item->VertexBufferSelection)), Band(-50, 0, 8.4e8f));
+}
+
 TEST_F(WindowedSelectionTest, WithoutSamplesOrLengthIsABandAtZero) {
   Item->SelectionStart = 150;
   Item->SelectionEnd = 200;
