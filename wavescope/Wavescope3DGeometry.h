@@ -184,6 +184,17 @@ class TWavescope3DGeometry : public TWavescope3DBase {
   // stored into its MinimumAmplitudeValue and SampleAmplitude; returns the
   // minimum that the heights subtract.
   double ApplySampleRange(TWavescopeItem& Item, TWavescopeGraphItem& GraphItem);
+  // The graph item a sample builder builds for: null without a device or
+  // samples, when nothing is built (a buffer of a released device is dropped
+  // then, a live one stays with its count).
+  TWavescopeGraphItem* SampleBuildTarget(int Index, int GraphIndex);
+  // The line strip of both line builders into Vertices (room for Room made
+  // first): vertex i shows sample First + Trunc(i x Step) at x = i x
+  // XPerVertex, while Trunc(i x Step) is below Limit. False, after Fail,
+  // when the room cannot be had.
+  bool DecimateIntoStrip(TWavescopeItem& Item, TWavescopeGraphItem& GraphItem, std::int64_t First,
+                         std::int64_t Limit, double Step, std::int64_t Room, float XPerVertex,
+                         std::vector<TDXVertex>& Vertices);
   // The selection band of ten vertices between x1 and x2, height +-H.
   void BuildSelectionBand(const TWavescopeItem& Item, double X1, double X2, double H,
                           std::shared_ptr<TDXVertexBuffer>& Target, const char* BuilderName);

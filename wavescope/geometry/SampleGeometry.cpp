@@ -168,40 +168,50 @@ void TWavescope3DGeometry::CreateVertexesFromSamples(int Index, int GraphIndex) 
   }
 }
 
-bool TWavescope3DGeometry::InitSamplesGeometryLines(int Index, int GraphIndex) {
-  std::lock_guard lock(CriticalSection);
-  TWavescopeItem* item = ItemAt(Index);
+TWavescopeGraphItem* TWavescope3DGeometry::SampleBuildTarget(int Index, int GraphIndex) {
   TWavescopeGraphItem* graphItem = GraphItemAt(Index, GraphIndex);
-  if (!graphItem) return false;
-  const std::int64_t count = graphItem->SampleCount();
-  if (!HasDevice() || count == 0) {
-    KeepOldBuffer(*graphItem);
-    return false;
-  }
-  const TFourSingleArray color = ToolkitColor(graphItem->Color, kAlphaLine);
-  const double step = std::max(1.0, static_cast<double>(count) / static_cast<double>(MaximumVertexCount()));
-  const std::int64_t room = SaturatingRound<std::int64_t>(static_cast<double>(count) / step);
-  std::vector<TDXVertex> vertices;
-  if (!ReserveVertices(vertices, room)) {
+  if (!graphItem || (HasDevice() && graphItem->SampleCount() > 0)) return graphItem;
+  KeepOldBuffer(*graphItem);
+  return nullptr;
+}
+
+bool TWavescope3DGeometry::DecimateIntoStrip(TWavescopeItem& Item, TWavescopeGraphItem& GraphItem,
+                                             std::int64_t First, std::int64_t Limit, double Step, std::int64_t Room,
+                                             float XPerVertex, std::vector<TDXVertex>& Vertices) {
+  if (!ReserveVertices(Vertices, Room)) {
     Fail(kLinesMemoryText);
     return false;
   }
-  const double minimum = ApplySampleRange(*item, *graphItem);
-
+  const double minimum = ApplySampleRange(Item, GraphItem);
+  const TFourSingleArray color = ToolkitColor(GraphItem.Color, kAlphaLine);
   try {
-    const TSampleReader reader(*graphItem);
-    const bool sampleColors = HasSampleColors(*graphItem);
+    const TSampleReader reader(GraphItem);
+    const bool sampleColors = HasSampleColors(GraphItem);
     std::int64_t i = 0;
     do {
-      const std::int64_t j = SaturatingTrunc<std::int64_t>(static_cast<double>(i) * step);
+      const std::int64_t j = First + SaturatingTrunc<std::int64_t>(static_cast<double>(i) * Step);
       const float y = static_cast<float>(reader.Value(j) - minimum);
-      vertices.push_back({{static_cast<float>(static_cast<double>(i) * kStaticXPerVertex), y, 0.0f},
+      Vertices.push_back({{static_cast<float>(static_cast<double>(i) * XPerVertex), y, 0.0f},
                           sampleColors ? ToolkitColor(reader.FirstColor(j), kAlphaLine) : color});
       ++i;
-    } while (i < room && SaturatingTrunc<std::int64_t>(static_cast<double>(i) * step) < count);
+    } while (i < Room && SaturatingTrunc<std::int64_t>(static_cast<double>(i) * Step) < Limit);
   } catch (...) {
+    // With SuppressErrors the vertices written so far make up the strip.
     Fail(kLinesLoopText);
   }
+  return true;
+}
+
+bool TWavescope3DGeometry::InitSamplesGeometryLines(int Index, int GraphIndex) {
+  std::lock_guard lock(CriticalSection);
+  TWavescopeGraphItem* graphItem = SampleBuildTarget(Index, GraphIndex);
+  if (!graphItem) return false;
+  TWavescopeItem* item = graphItem->Item();
+  const std::int64_t count = graphItem->SampleCount();
+  const double step = std::max(1.0, static_cast<double>(count) / static_cast<double>(MaximumVertexCount()));
+  const std::int64_t room = SaturatingRound<std::int64_t>(static_cast<double>(count) / step);
+  std::vector<TDXVertex> vertices;
+  if (!DecimateIntoStrip(*item, *graphItem, 0, count, step, room, kStaticXPerVertex, vertices)) return false;
 
   const std::uint32_t written = static_cast<std::uint32_t>(vertices.size());
   auto summary = TWSGeometrySummary::LineStrip(vertices, kStaticXPerVertex);
@@ -214,14 +224,10 @@ bool TWavescope3DGeometry::InitSamplesGeometryLines(int Index, int GraphIndex) {
 bool TWavescope3DGeometry::InitSamplesGeometryLinesWindow(int Index, int GraphIndex, std::int64_t FirstSample,
                                                           std::int64_t SampleWindow) {
   std::lock_guard lock(CriticalSection);
-  TWavescopeItem* item = ItemAt(Index);
-  TWavescopeGraphItem* graphItem = GraphItemAt(Index, GraphIndex);
+  TWavescopeGraphItem* graphItem = SampleBuildTarget(Index, GraphIndex);
   if (!graphItem) return false;
+  TWavescopeItem* item = graphItem->Item();
   const std::int64_t count = graphItem->SampleCount();
-  if (!HasDevice() || count == 0) {
-    KeepOldBuffer(*graphItem);
-    return false;
-  }
   // A view left behind by a shorter length (or from a position that is not
   // finite) starts outside the samples: it shows none of them, and no
   // element outside the block is read.
@@ -233,32 +239,12 @@ bool TWavescope3DGeometry::InitSamplesGeometryLinesWindow(int Index, int GraphIn
     return false;
   }
 
-  const TFourSingleArray color = ToolkitColor(graphItem->Color, kAlphaLine);
   // The step of the whole window, also where it is cut at the end of the
   // data, so that the samples keep their places on screen.
   const double step = static_cast<double>(SampleWindow) / static_cast<double>(MaximumVertexCount());
   const std::int64_t room = SaturatingRound<std::int64_t>(static_cast<double>(SampleWindow) / step);
   std::vector<TDXVertex> vertices;
-  if (!ReserveVertices(vertices, room)) {
-    Fail(kLinesMemoryText);
-    return false;
-  }
-  const double minimum = ApplySampleRange(*item, *graphItem);
-
-  try {
-    const TSampleReader reader(*graphItem);
-    const bool sampleColors = HasSampleColors(*graphItem);
-    std::int64_t i = 0;
-    do {
-      const std::int64_t j = first + SaturatingTrunc<std::int64_t>(static_cast<double>(i) * step);
-      const float y = static_cast<float>(reader.Value(j) - minimum);
-      vertices.push_back({{static_cast<float>(i), y, 0.0f},
-                          sampleColors ? ToolkitColor(reader.FirstColor(j), kAlphaLine) : color});
-      ++i;
-    } while (i < room && SaturatingTrunc<std::int64_t>(static_cast<double>(i) * step) < window);
-  } catch (...) {
-    Fail(kLinesLoopText);
-  }
+  if (!DecimateIntoStrip(*item, *graphItem, first, window, step, room, 1.0f, vertices)) return false;
 
   const std::uint32_t written = static_cast<std::uint32_t>(vertices.size());
   auto summary = TWSGeometrySummary::LineStrip(vertices, 1.0, first, step);
@@ -269,14 +255,10 @@ bool TWavescope3DGeometry::InitSamplesGeometryLinesWindow(int Index, int GraphIn
 
 int TWavescope3DGeometry::InitSamplesGeometryTriangles(int Index, int GraphIndex) {
   std::lock_guard lock(CriticalSection);
-  TWavescopeItem* item = ItemAt(Index);
-  TWavescopeGraphItem* graphItem = GraphItemAt(Index, GraphIndex);
+  TWavescopeGraphItem* graphItem = SampleBuildTarget(Index, GraphIndex);
   if (!graphItem) return 0;
+  TWavescopeItem* item = graphItem->Item();
   const std::int64_t count = graphItem->SampleCount();
-  if (!HasDevice() || count == 0) {
-    KeepOldBuffer(*graphItem);
-    return 0;
-  }
   const TFourSingleArray top = ToolkitColor(graphItem->Color, kAlphaFilled);
   const TFourSingleArray bottom = ToolkitColor(graphItem->BottomColor, kAlphaFilled);
   const double step = std::max(1.0, static_cast<double>(count) / static_cast<double>(MaximumVertexCount()));
@@ -327,12 +309,12 @@ int TWavescope3DGeometry::InitSamplesGeometryTriangles(int Index, int GraphIndex
 
 int TWavescope3DGeometry::InitSamplesGeometrySonogramTriangles(int Index, int GraphIndex) {
   std::lock_guard lock(CriticalSection);
-  TWavescopeItem* item = ItemAt(Index);
-  TWavescopeGraphItem* graphItem = GraphItemAt(Index, GraphIndex);
+  TWavescopeGraphItem* graphItem = SampleBuildTarget(Index, GraphIndex);
   if (!graphItem) return 0;
+  TWavescopeItem* item = graphItem->Item();
   const std::int64_t count = graphItem->SampleCount();
   const std::int64_t rows = graphItem->SonogramRowCount;
-  if (!HasDevice() || count == 0 || rows == 0) {
+  if (rows == 0) {
     KeepOldBuffer(*graphItem);
     return 0;
   }
