@@ -73,6 +73,7 @@ bool TWavescopeGraphItem::SetSamplesLength(std::int64_t count) {
     FSamples = block;
   }
   FSampleCount = static_cast<std::uint32_t>(elements);
+  MeasuredSampleRange.reset();
   return true;
 }
 

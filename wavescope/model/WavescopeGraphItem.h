@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "OwnedList.h"
@@ -21,6 +22,12 @@ class TDXVertexBuffer;
 class TWavescope3DBase;
 class TWavescopeItem;
 class TWavescopeGraphItems;
+
+// The largest and the smallest absolute value of a graph item's samples.
+struct TWSGISampleRange {
+  double Maximum = 0;
+  double Minimum = 0;
+};
 
 class TWavescopeGraphItem {
  public:
@@ -64,6 +71,11 @@ class TWavescopeGraphItem {
       TWavescopeSamplesVertexBufferUsageType::wssvbutStatic;
   void* User = nullptr;
   TWavescopeGraphItems* Owner;
+  // The samples' range as the geometry builders last measured it, so that a
+  // windowed rebuild on every frame does not scan them all again. Forgotten
+  // by SetSamplesLength (and by the component's CreateVertexesFromSamples):
+  // a host that rewrites samples in place calls SetSamplesLength again.
+  std::optional<TWSGISampleRange> MeasuredSampleRange;
 
   // The sample block (null when empty) and its element count.
   void* Samples() const { return FSamples; }
@@ -74,7 +86,8 @@ class TWavescopeGraphItem {
   // undefined, 0 frees the block. When the block cannot be had (also for a
   // negative count, or more than 2^32 - 1 elements) it throws
   // std::runtime_error "Could not allocate <size> continous memory block."
-  // and keeps the old block and count. Returns true otherwise.
+  // and keeps the old block and count. Returns true otherwise, having
+  // forgotten MeasuredSampleRange.
   bool SetSamplesLength(std::int64_t count);
 
   // Selection of this graph item (of every graph item of the item when its

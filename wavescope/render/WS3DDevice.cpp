@@ -1,16 +1,12 @@
 #include "WS3DDevice.h"
 
 #include <algorithm>
-#include <limits>
 #include <new>
 #include <utility>
 
 namespace wavescope {
 
 namespace {
-
-// Byte widths are 32-bit: 153 million vertices at most.
-constexpr std::size_t kMaxBufferVertices = std::numeric_limits<std::uint32_t>::max() / kDXVertexStride;
 
 std::uint32_t FormatComponents(TDXFormat format) {
   switch (format) {
@@ -38,7 +34,7 @@ TDXDevice::~TDXDevice() { FLink->MarkReleased(); }
 
 HRESULT TDXDevice::CreateBuffer(std::vector<TDXVertex> vertices, std::shared_ptr<TDXVertexBuffer>& buffer) {
   buffer.reset();
-  if (vertices.empty() || vertices.size() > kMaxBufferVertices) return E_INVALIDARG;
+  if (vertices.empty() || vertices.size() > kDXMaxBufferVertices) return E_INVALIDARG;
   try {
     buffer = std::make_shared<TDXVertexBuffer>(FLink, std::move(vertices));
   } catch (const std::bad_alloc&) {

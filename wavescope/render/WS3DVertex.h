@@ -16,6 +16,8 @@ struct TDXVertex {
 };
 
 inline constexpr unsigned kDXVertexStride = 28;
+// A buffer's byte width is 32-bit: no buffer holds more vertices (153 million).
+inline constexpr std::size_t kDXMaxBufferVertices = 0xFFFFFFFFu / kDXVertexStride;
 
 static_assert(std::is_standard_layout_v<TDXVertex> && std::is_trivially_copyable_v<TDXVertex>);
 static_assert(sizeof(TDXVertex) == kDXVertexStride);
