@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ModuleLoading.h"
+
 namespace {
 
 constexpr char kSettingsSubfolder[] = "Quorvel/Stellbrook/";
@@ -48,12 +50,7 @@ std::string GetIniFileName() {
   return folder + ChangeFileExt(executable, ".ini");
 }
 
-std::string GetExecutableFileName() {
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return executable.filename().string();
-}
+std::string GetExecutableFileName() { return platform::ExecutableFileName(); }
 
 std::string ChangeFileExt(const std::string& fileName, const std::string& extension) {
   const auto slash = fileName.rfind('/');

@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <filesystem>
-#include <system_error>
 
 void* VexlorLibraryHandle = nullptr;
 TVexlorCountFramesFunc VexlorCountFramesProc = nullptr;
@@ -31,25 +29,10 @@ void ClearBinding() {
 
 }  // namespace
 
-std::string ExecutableFolder() {
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return executable.parent_path().string() + "/";
-}
-
 bool LoadVexlorLibrary(const std::string& folder) {
   if (VexlorLibraryHandle) return true;
-  void* handle = nullptr;
-  if (!folder.empty()) {
-    const std::string path = folder.back() == '/' ? folder : folder + "/";
-    handle = dlopen((path + kVexlorLibraryFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
-  }
-  if (!handle) handle = dlopen(kVexlorLibraryFileName, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    dlerror();  // nobody asks for the reason; leave no stale message behind
-    return false;
-  }
+  void* handle = platform::LoadModule(folder, kVexlorLibraryFileName);
+  if (!handle) return false;
   const bool all = Bind(handle, kVexlorCountFramesName, VexlorCountFramesProc) &&
                    Bind(handle, kVexlorCopyFramesName, VexlorCopyFramesProc) &&
                    Bind(handle, kVexlorAnalizeName, VexlorAnalizeProc) &&

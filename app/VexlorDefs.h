@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "ModuleLoading.h"
 #include "VexlorExports.h"
 
 inline constexpr const char* kVexlorLibraryFileName = "libVexlor.so";
@@ -24,15 +25,11 @@ extern TVexlorAnalizeFunc VexlorAnalizeProc;
 extern TVexlorAbortFunc VexlorAbortProc;
 extern TVexlorFreeAnalizeResultFunc VexlorFreeAnalizeResultProc;
 
-// The folder of the running executable, with a trailing "/"; empty when the
-// system does not tell it.
-std::string ExecutableFolder();
-
 // Binds the library from folder + "libVexlor.so", else from the system's
 // search. True when all five functions are bound (also when they already
 // were); otherwise a library that was loaded is released again and the
 // handle and the five addresses stay null.
-bool LoadVexlorLibrary(const std::string& folder = ExecutableFolder());
+bool LoadVexlorLibrary(const std::string& folder = platform::ExecutableFolder());
 
 // Releases the library when it is bound and clears the handle and addresses.
 void FreeVexlorLibrary();

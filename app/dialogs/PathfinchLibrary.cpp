@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "LibraryBesideExecutable.h"
+#include "ModuleLoading.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool BindHandle(void* handle) {
 
 void BindPathfinchLibrary() {
   if (gLibraryHandle) return;
-  BindHandle(LoadLibraryBesideExecutable(kPathfinchLibraryFileName));
+  BindHandle(platform::LoadModuleBesideExecutable(kPathfinchLibraryFileName));
 }
 
 bool BindPathfinchLibraryFile(const std::string& path) {

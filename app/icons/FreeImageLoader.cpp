@@ -7,7 +7,7 @@
 
 #include "DeviceBitmap.h"
 #include "GR32_TBitmap.h"
-#include "LibraryBesideExecutable.h"
+#include "ModuleLoading.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ const TFreeImageLibrary& FreeImageLibrary() { return gFreeImage; }
 
 bool LoadFreeImageLibrary() {
   if (gFreeImage.Loaded) return true;
-  void* handle = LoadLibraryBesideExecutable(kFreeImageLibraryName);
+  void* handle = platform::LoadModuleBesideExecutable(kFreeImageLibraryName);
   if (!handle) return false;
   TFreeImageLibrary lib;
   if (!BindAll(handle, lib)) {

@@ -67,7 +67,7 @@ TEST_F(VexlorBinding, FreeingReleasesTheLibraryAndClearsTheBinding) {
 }
 
 TEST(ExecutableFolder, IsTheRunningProgramsFolderWithATrailingSlash) {
-  EXPECT_EQ(ExecutableFolder(), std::string(STELLBROOK_TEST_FOLDER) + "/");
+  EXPECT_EQ(platform::ExecutableFolder(), std::string(STELLBROOK_TEST_FOLDER) + "/");
 }
 
 }  // namespace
