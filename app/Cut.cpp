@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -52,13 +51,6 @@ std::optional<std::u16string> OutputFolder(TCutHost& host, const std::u16string&
 // tag written, or a tag with nothing to write (no frames, or none with data).
 bool TagSaved(int result) {
   return result == tags::id3v2rSuccess || result == tags::id3v2rNoFrames || result == tags::id3v2rEmptyFrames;
-}
-
-std::int64_t AddSaturated(std::int64_t a, std::int64_t b) {
-  std::int64_t sum;
-  if (__builtin_add_overflow(a, b, &sum))
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-  return sum;
 }
 
 // Copies one segment and writes the tag in front of it; true when the file
@@ -154,7 +146,7 @@ std::int32_t PerformScanResult(TCutHost& host, const std::u16string& FileName, c
     const std::u16string outputName =
         namePrefix + ZeroPadNumber(static_cast<std::int64_t>(i) + 1, kSegmentNumberDigits) + extension;
     const std::int64_t startFrame =
-        AddSaturated(tags::TruncSaturated<std::int64_t>(segments[i].StartPosition / frameSeconds), infoFrames);
+        tags::SaturatingAdd(tags::TruncSaturated<std::int64_t>(segments[i].StartPosition / frameSeconds), infoFrames);
     const std::int64_t frames = tags::RoundSaturated<std::int64_t>(segments[i].Duration / frameSeconds);
     // The engine takes a negative count for "to the end of the source".
     if (frames <= 0) continue;
