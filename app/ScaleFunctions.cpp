@@ -86,8 +86,10 @@ int FitPixelsPerInch(QSize frameAtDesignScale, QSize monitor, int pixelsPerInch)
   return TruncatedToInt(std::min(byWidth, byHeight));
 }
 
+const QScreen* MonitorNearestToCursor() { return MonitorNearest(QCursor::pos()); }
+
 int FitPixelsPerInch(const QWidget& form, int pixelsPerInch) {
-  const QScreen* monitor = MonitorNearest(QCursor::pos());
+  const QScreen* monitor = MonitorNearestToCursor();
   if (!monitor) return pixelsPerInch;
   return FitPixelsPerInch(form.frameGeometry().size(), monitor->geometry().size(), pixelsPerInch);
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class QScreen;
 class QWidget;
 
 extern int DisplayPPI;
@@ -38,6 +39,10 @@ QRect ScaleRect(const QRect& design, int pixelsPerInch);
 int FontPixelSize(int points, int pixelsPerInch);
 // The system's sans font at that size.
 QFont ScaledFont(int points, int pixelsPerInch, bool bold = false);
+
+// The monitor under the mouse cursor, else the one nearest to it; null
+// without a screen.
+const QScreen* MonitorNearestToCursor();
 
 // The largest scale not above pixelsPerInch at which a frame of the given
 // size at design scale fits a monitor of the given size less 48 pixels of

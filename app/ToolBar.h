@@ -1,0 +1,42 @@
+// TToolBar: a row of tool buttons, as the main window's three tool bars show
+// them: buttons of one height side by side in the order they are added, each
+// as wide as its picture and caption need (a button without caption shows
+// its picture only), separators between groups, a gradient behind them, and
+// no wrapping. The bar is exactly as large as its buttons.
+//
+//   TToolBar* bar = new TToolBar(parent);
+//   bar->AddButton(button);   // a QToolButton the bar takes as its child
+//   bar->AddSeparator();
+//   bar->Arrange(Scaled(30), Scaled(8), iconSize);
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QWidget>
+
+class QToolButton;
+
+class TToolBar : public QWidget {
+ public:
+  explicit TToolBar(QWidget* parent);
+
+  void AddButton(QToolButton* button);
+  void AddSeparator();
+
+  // Lays the buttons out at the given button height and separator width,
+  // their pictures at iconSize, and sizes the bar to them.
+  void Arrange(int buttonHeight, int separatorWidth, QSize iconSize);
+
+  const QList<QToolButton*>& Buttons() const { return FButtons; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  struct TEntry {
+    QToolButton* Button;  // null for a separator
+  };
+  QList<TEntry> FEntries;
+  QList<QToolButton*> FButtons;
+  QList<int> FSeparatorPositions;  // centre lines of the separators
+};
