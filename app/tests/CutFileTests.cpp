@@ -32,34 +32,10 @@ namespace {
 
 using namespace cuttest;
 using mpegfixtures::TFormatCase;
+using mpegfixtures::TPacket;
 using testsupport::ReadFileBytes;
 using testsupport::RunCommand;
 using testsupport::ShellQuote;
-
-struct TPacket {
-  std::int64_t Position;
-  std::int64_t Size;
-};
-
-// ffprobe's audio packets of a file, in order.
-std::vector<TPacket> Packets(const std::string& path) {
-  std::string output;
-  EXPECT_EQ(RunCommand("ffprobe -v error -select_streams a:0 -show_entries packet=pos,size -of compact " +
-                           ShellQuote(path) + " 2>/dev/null",
-                       &output),
-            0);
-  std::vector<TPacket> packets;
-  std::istringstream lines(output);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("packet|", 0) != 0) continue;
-    const auto field = [&line](const std::string& key) {
-      const auto at = line.find("|" + key + "=");
-      return at == std::string::npos ? -1 : std::stoll(line.substr(at + key.size() + 2));
-    };
-    packets.push_back({field("pos"), field("size")});
-  }
-  return packets;
-}
 
 double ProbedDuration(const std::string& path) {
   std::string output;
@@ -151,7 +127,7 @@ TEST_P(CutFiles, EachLoudStretchBecomesItsFramesBehindTheSourcesTag) {
   ScanAudioForLoudParts(segments, U16(source), kMinSilence, 0.1, kPrepend, kAppend);
   ASSERT_EQ(segments.size(), mpegfixtures::kTwoStretches.size());
   const double t = static_cast<double>(c.SamplesPerFrame) / c.SampleRate;
-  const std::vector<TPacket> packets = Packets(source);
+  const std::vector<TPacket> packets = mpegfixtures::ProbePackets(source);
   const Bytes sourceBytes = ReadFileBytes(source);
   const std::string expectedTag = WithoutFirst(MutagenDump(source), "TLEN");
   ASSERT_NE(expectedTag, MutagenDump(source));

@@ -132,6 +132,31 @@ inline TProbe Probe(const std::string& path) {
   return probe;
 }
 
+// ffprobe's audio packets (MPEG frames) of a file, in file order: where each
+// one starts and how long it is. An Info or Xing frame is not one of them.
+struct TPacket {
+  std::int64_t Position;
+  std::int64_t Size;
+};
+
+inline std::vector<TPacket> ProbePackets(const std::string& path) {
+  std::string output;
+  testsupport::RunCommand("ffprobe -v error -select_streams a:0 -show_entries packet=pos,size -of compact " +
+                              testsupport::ShellQuote(path) + " 2>/dev/null",
+                          &output);
+  std::vector<TPacket> packets;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("packet|", 0) != 0) continue;
+    const auto field = [&line](const std::string& key) {
+      const auto at = line.find("|" + key + "=");
+      return at == std::string::npos ? -1 : std::stoll(line.substr(at + key.size() + 2));
+    };
+    packets.push_back({field("pos"), field("size")});
+  }
+  return packets;
+}
+
 // The raw float samples mpg123 (the command-line player) decodes, with
 // gapless trimming off as in the audio layer.
 inline std::vector<float> Mpg123Floats(const testsupport::TempDir& dir, const std::string& path) {
