@@ -169,11 +169,8 @@ void TFormMain::CreateControls() {
   ToolButton22 = MakeToolButton("ToolButton22", " Add selection as segment ");
   ToolButton6 = MakeToolButton("ToolButton6", " Perform the cut ");
   ToolButton20 = MakeToolButton("ToolButton20", " Close ");
-  for (QToolButton* button : {ToolButton4, ToolButton11, ToolButton12}) ToolBar1->AddButton(button);
-  for (QToolButton* button : {ToolButton5, ToolButton15, ToolButton22, ToolButton6, ToolButton20}) {
-    ToolBar1->AddSeparator();
-    ToolBar1->AddButton(button);
-  }
+  ToolBar1->AddButtons(
+      {ToolButton4, ToolButton11, ToolButton12, ToolButton5, ToolButton15, ToolButton22, ToolButton6, ToolButton20});
 
   GroupBox3 = Named(new QGroupBox(QStringLiteral(" Parameters: "), PanelTop), "GroupBox3");
   constexpr Qt::Alignment kLabelAlignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -210,12 +207,7 @@ void TFormMain::CreateControls() {
   ToolButton3 = MakeToolButton("ToolButton3", " Clear list ");
   ToolButton9 = MakeToolButton("ToolButton9", " Load selected audio file ");
   ToolButton8 = MakeToolButton("ToolButton8", " Process the list ");
-  bool first = true;
-  for (QToolButton* button : {ToolButton1, ToolButton2, ToolButton3, ToolButton9, ToolButton8}) {
-    if (!first) ToolBarFiles->AddSeparator();
-    ToolBarFiles->AddButton(button);
-    first = false;
-  }
+  ToolBarFiles->AddButtons({ToolButton1, ToolButton2, ToolButton3, ToolButton9, ToolButton8});
 
   GroupBox4 = Named(new QGroupBox(QStringLiteral(" Progress: "), PanelBottom), "GroupBox4");
   LabelBatch = MakeLabel(GroupBox4, "LabelBatch", "Batch:", kLabelAlignment);
@@ -224,7 +216,7 @@ void TFormMain::CreateControls() {
   ProgressBarCurrent = MakeProgressBar(GroupBox4, "ProgressBarCurrent");
   ToolBar2 = Named(new TToolBar(GroupBox4), "ToolBar2");
   ToolButton19 = MakeToolButton("ToolButton19", "Abort");
-  ToolBar2->AddButton(ToolButton19);
+  ToolBar2->AddButtons({ToolButton19});
 
   LabelOutputFolder = MakeLabel(PanelBottom, "LabelOutputFolder", "Output folder:", Qt::AlignLeft | Qt::AlignTop);
   EditOutputFolder = Named(new QLineEdit(PanelBottom), "EditOutputFolder");

@@ -20,6 +20,13 @@ void TToolBar::AddButton(QToolButton* button) {
 
 void TToolBar::AddSeparator() { FEntries.append({nullptr}); }
 
+void TToolBar::AddButtons(std::initializer_list<QToolButton*> buttons) {
+  for (QToolButton* button : buttons) {
+    if (!FEntries.isEmpty() && !button->text().isEmpty()) AddSeparator();
+    AddButton(button);
+  }
+}
+
 void TToolBar::Arrange(int buttonHeight, int separatorWidth, QSize iconSize) {
   FSeparatorPositions.clear();
   int x = 0;

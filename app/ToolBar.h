@@ -5,10 +5,12 @@
 // no wrapping. The bar is exactly as large as its buttons.
 //
 //   TToolBar* bar = new TToolBar(parent);
-//   bar->AddButton(button);   // a QToolButton the bar takes as its child
+//   bar->AddButtons({play, stop, scan});  // QToolButtons the bar takes as its children
 //   bar->AddSeparator();
 //   bar->Arrange(Scaled(30), Scaled(8), iconSize);
 #pragma once
+
+#include <initializer_list>
 
 #include <QList>
 #include <QSize>
@@ -22,6 +24,10 @@ class TToolBar : public QWidget {
 
   void AddButton(QToolButton* button);
   void AddSeparator();
+  // The buttons in order, a separator in front of each captioned one that
+  // follows another button: between the text buttons, and behind a group
+  // of picture-only ones.
+  void AddButtons(std::initializer_list<QToolButton*> buttons);
 
   // Lays the buttons out at the given button height and separator width,
   // their pictures at iconSize, and sizes the bar to them.

@@ -139,6 +139,15 @@ class MainWindow : public windowtest::ProgramTest {
     }
   }
 
+  // The program started with both sources in its list, and "Same as source".
+  void StartWithTheBatchSourcesBesideTheirOutputs() {
+    MakeBatchSources();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    FormMain->AddAudioFileToList(Q(first));
+    FormMain->AddAudioFileToList(Q(second));
+    FormMain->CheckBoxOutputFolderSameAsSource->setChecked(true);
+  }
+
   // The outputs of the two batch sources.
   void ExpectFirstOutputs(const std::string& folder) {
     ExpectCutOutputs(first, folder, "Mpeg1Layer3At44100StereoWithInfo", kFirstTagFrames);
@@ -563,11 +572,7 @@ TEST_F(MainWindow, CancelInTheFolderBrowserKeepsTheFolderAndWritesNothing) {
 
 TEST_F(MainWindow, AbortClickedWhileTheFirstFileIsCutEndsTheBatchBehindIt) {
   REQUIRE_TOOLS("sox", "lame", "twolame", "ffprobe", "mutagen");
-  MakeBatchSources();
-  Start();
-  FormMain->AddAudioFileToList(Q(first));
-  FormMain->AddAudioFileToList(Q(second));
-  FormMain->CheckBoxOutputFolderSameAsSource->setChecked(true);
+  ASSERT_NO_FATAL_FAILURE(StartWithTheBatchSourcesBesideTheirOutputs());
   // The click waits in the queue; the batch's first pump delivers it.
   const QPoint centre = FormMain->ToolButton19->rect().center();
   QCoreApplication::postEvent(FormMain->ToolButton19, new QMouseEvent(QEvent::MouseButtonPress, centre,
@@ -589,13 +594,9 @@ TEST_F(MainWindow, AbortClickedWhileTheFirstFileIsCutEndsTheBatchBehindIt) {
 // started with.
 TEST_F(MainWindow, TheListCannotBeClearedOrChangedWhileTheBatchRuns) {
   REQUIRE_TOOLS("sox", "lame", "twolame", "ffprobe", "mutagen");
-  MakeBatchSources();
   const std::string third =
       windowtest::MakeAudioFile(files, "third.mp3", windowtest::FormatCase("Mpeg1Layer3At32000Mono"));
-  Start();
-  FormMain->AddAudioFileToList(Q(first));
-  FormMain->AddAudioFileToList(Q(second));
-  FormMain->CheckBoxOutputFolderSameAsSource->setChecked(true);
+  ASSERT_NO_FATAL_FAILURE(StartWithTheBatchSourcesBesideTheirOutputs());
   FormMain->ListViewFiles->selectAll();
   // Every way of changing the list, each waiting for the batch's first pump.
   QTimer::singleShot(0, FormMain, [&] {
@@ -622,11 +623,7 @@ class MainWindowCloseDuringBatch : public MainWindow, public testing::WithParamI
 
 TEST_P(MainWindowCloseDuringBatch, FinishesTheCurrentFileThenClosesAndSaves) {
   REQUIRE_TOOLS("sox", "lame", "twolame", "ffprobe", "mutagen");
-  MakeBatchSources();
-  Start();
-  FormMain->AddAudioFileToList(Q(first));
-  FormMain->AddAudioFileToList(Q(second));
-  FormMain->CheckBoxOutputFolderSameAsSource->setChecked(true);
+  ASSERT_NO_FATAL_FAILURE(StartWithTheBatchSourcesBesideTheirOutputs());
   if (GetParam() == TCloseRequest::crExitItem) {
     QMetaObject::invokeMethod(FormMain->Exit1, &QAction::trigger, Qt::QueuedConnection);
   } else {
