@@ -558,9 +558,12 @@ INSTANTIATE_TEST_SUITE_P(Folders, MainWindowBatch, testing::Values(TFolderChoice
 
 TEST_F(MainWindow, CancelInTheFolderBrowserKeepsTheFolderAndWritesNothing) {
   Start();
-  const QString before = FormMain->EditOutputFolder->text();
-  dialogtest::WhenFileDialogShows driver([](QFileDialog& dialog) {
+  std::filesystem::create_directory(files / "chosen before");
+  const QString before = Q(files / "chosen before") + "/";
+  FormMain->EditOutputFolder->setText(before);
+  dialogtest::WhenFileDialogShows driver([&](QFileDialog& dialog) {
     EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(dialog.directory().absolutePath() + "/", before);  // it starts in the folder the box names
     windowtest::SaveScreenshot(dialog, "main-window-folder-browser");
     dialog.reject();
   });
