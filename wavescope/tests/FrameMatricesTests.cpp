@@ -211,6 +211,7 @@ TEST_F(FrameMatrices, SetsThatCannotBeMadeUploadNothing) {
   // One vertex has no x scale over N - 1 = 0.
   item->DisplayType = TWavescopeType::wstMono;
   item->GraphItems.GetItem(0)->VertexCountSamples = 1;
+  item->GraphItems.GetItem(1)->VertexCountSamples = 1;
   EXPECT_FALSE(host.SetGraphMatrices(0, 0));
   EXPECT_EQ(uploads(), before);
   // The windowed and overlay sets do not divide by N - 1.
