@@ -132,10 +132,16 @@ class TWavescope3DCore : public TWavescope3DGeometry {
   bool ShowCursor() const { return FShowCursor.load(); }
   void SetShowCursor(bool value) { FShowCursor.store(value); }
 
-  // Strips are drawn reduced to what the surface can show (the same
-  // picture, fewer vertices). Off draws every vertex: for comparisons.
-  bool ReduceStrips() const { return FReduceStrips.load(); }
-  void SetReduceStrips(bool value) { FReduceStrips.store(value); }
+  // How much of a sample buffer a frame draws (geometry/ViewReduction.h):
+  // by default what the view shows, strips reduced to a few vertices a pixel
+  // column; the other two are for comparisons.
+  enum class TSampleDrawing : std::uint8_t {
+    sdWhole,    // every vertex
+    sdCut,      // the vertices in view, one more each side
+    sdReduced,  // the cut, one-colour strips reduced per pixel column
+  };
+  TSampleDrawing SampleDrawing() const { return FSampleDrawing.load(); }
+  void SetSampleDrawing(TSampleDrawing value) { FSampleDrawing.store(value); }
 
   // -- events (assign before rendering starts, or under CriticalSection) -----
   TWavescope3DNeedPlayStatusEvent OnNeedPlayStatus;
@@ -179,7 +185,7 @@ class TWavescope3DCore : public TWavescope3DGeometry {
   // buffer (for markers and cursor: the overlay set), else the static ones.
   bool SetOverlayGraphMatrices(int index, int graph, bool overlay);
   void DrawSamples(int index, TWavescopeItem& item);
-  // The graph's sample buffer as far as the view shows it (ReduceStrips).
+  // The graph's sample buffer as far as the view shows it (SampleDrawing).
   void DrawSampleBuffer(const TWavescopeItem& item, const TWavescopeGraphItem& graph);
   void DrawSelection(int index, TWavescopeItem& item);
 
@@ -198,7 +204,7 @@ class TWavescope3DCore : public TWavescope3DGeometry {
   std::atomic<bool> FShowSelection{true};
   std::atomic<bool> FShowMarkers{true};
   std::atomic<bool> FShowCursor{false};
-  std::atomic<bool> FReduceStrips{true};
+  std::atomic<TSampleDrawing> FSampleDrawing{TSampleDrawing::sdReduced};
 
   // The view and projection of the last upload, under CriticalSection.
   TWSMatrix FUploadedView{};

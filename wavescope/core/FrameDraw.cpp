@@ -3,12 +3,14 @@
 // front, selection, markers, cursor. Each layer is guarded on its own, so a
 // failing builder costs that layer only; while the start-up rotation runs
 // only the grids, the centre line and the samples are drawn.
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
 
 #include "Wavescope3DCore.h"
 #include "geometry/ViewReduction.h"
 #include "model/SaturatingConversion.h"
+#include "render/WS3DMatrixMath.h"
 #include "render/WS3DRenderer.h"
 
 namespace wavescope {
@@ -16,6 +18,15 @@ namespace wavescope {
 namespace {
 
 constexpr TFourSingleArray kBlendFactor{1, 1, 1, 1};
+
+// The item's selection band reaches MaximumAmplitude x 8.4e8 graph units up
+// and down (the overlay builders' height): "the whole height" for any band.
+// Scaled to the screen that is ~1e11 units, beyond what llvmpipe's
+// rasteriser holds: half the band went missing. Drawn, its reach is cut to
+// this many world units, still far past every band (the display's world is
+// about 600 units high), so the picture is the band the builders meant.
+constexpr double kItemSelectionHeightPerAmplitude = 840000000.0;
+constexpr double kSelectionReach = 1.0e5;
 
 // Runs one layer, discarding what it raises.
 template <class TLayer>
@@ -122,12 +133,13 @@ void TWavescope3DCore::DrawSampleBuffer(const TWavescopeItem& item, const TWaves
   // While the graph turns, the x of a vertex on screen depends on its height:
   // the view of the matrices holds for y = 0 only, so everything is drawn.
   const bool rotating = item.StartupAnim && Animations().Contains(TWavescopeAnimation::wsaStartupRotation);
-  if (!ReduceStrips() || !summary || summary->VertexCount() != count || rotating) {
+  const TSampleDrawing drawing = SampleDrawing();
+  if (drawing == TSampleDrawing::sdWhole || !summary || summary->VertexCount() != count || rotating) {
     DrawBuffer(buffer, topology, count, 0);
     return;
   }
   const TWSView view = ViewFromMatrices(item.WorldMatrix, FUploadedView, FUploadedProjection, SurfaceWidth());
-  const TWSDrawPlan plan = ReduceToView(*summary, view, wsrmReduce);
+  const TWSDrawPlan plan = ReduceToView(*summary, view, drawing == TSampleDrawing::sdCut ? wsrmCutOnly : wsrmReduce);
   if (plan.Indices.empty()) {
     DrawBuffer(buffer, topology, plan.Count, plan.First);
     return;
@@ -154,7 +166,16 @@ void TWavescope3DCore::DrawSelection(int index, TWavescopeItem& item) {
     DrawBuffer(buffer, dxptLineList, 2, 8);
   };
   if (item.SelectionMode == TWavescopeItemSelectionMode::wsismGlobal) {
-    if (SetOverlayGraphMatrices(index, 0, false)) draw(item.VertexBufferSelection);
+    if (!SetOverlayGraphMatrices(index, 0, false)) return;
+    // The world matrix as specified stays in the item; the upload scales the
+    // band's heights down to the reach.
+    const double reach = std::abs(item.MaximumAmplitude() * kItemSelectionHeightPerAmplitude * item.WorldMatrix[1][1]);
+    if (reach > kSelectionReach) {
+      const TWSMatrix specified = item.WorldMatrix;
+      UploadMatrices(item, MatrixMultiply(MatrixScaling(1, kSelectionReach / reach, 1), specified));
+      item.WorldMatrix = specified;
+    }
+    draw(item.VertexBufferSelection);
     return;
   }
   for (int i = 0; i < item.GraphItems.Count(); ++i) {

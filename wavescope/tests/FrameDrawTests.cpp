@@ -35,7 +35,7 @@ struct TDrawn {
 
 class FrameDraw : public FakeCoreTest {
  protected:
-  void SetUp() override { host.SetReduceStrips(false); }
+  void SetUp() override { host.SetSampleDrawing(TWavescope3DCore::TSampleDrawing::sdWhole); }
 
   TWavescopeItem& Item() { return *host.Items().GetItem(0); }
 
@@ -570,7 +570,7 @@ TEST_F(FrameDraw, LongStripIsDrawnAsAFewVerticesPerPixelColumn) {
   // 500,000 vertices over a 200-pixel surface, 2,500 a column: of each
   // column its first, lowest, highest and last, and those within 1/128 of a
   // pixel of either edge, about 2 x (2500 / 128 + 1) = 41: at most 200 x 45.
-  host.SetReduceStrips(true);
+  host.SetSampleDrawing(TWavescope3DCore::TSampleDrawing::sdReduced);
   AddSineItem(host, TWavescopeType::wstMono, 1, 500000, 50);
   InitializeOnFake(200, 100);
   const std::vector<TDrawn> drawn = Frame();
