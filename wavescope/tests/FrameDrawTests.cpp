@@ -218,6 +218,22 @@ TEST_F(FrameDraw, MultiItemWithoutBandsDrawsNoBandedLayer) {
   EXPECT_EQ(window.Log().Presents(), 1);
 }
 
+TEST_F(FrameDraw, GridCountBelowOneDrawsNoGridLines) {
+  // Horizontal: 4 + 4 x 0 vertices (centre and zero line only); vertical: none.
+  TWavescopeItem& item = AddSineItem(host, TWavescopeType::wstMono, 1, 100);
+  {
+    std::lock_guard lock(host.CriticalSection);
+    item.Axis.AxisX.GridCount = 0;
+    item.Axis.AxisY.GridCount = -3;
+  }
+  InitializeOnFake();
+  const std::vector<TDrawn> drawn = Frame();
+  EXPECT_EQ(CountOf(drawn, "grid-v"), 0);
+  for (const TDrawn& d : drawn)
+    if (d.Kind == "grid-h") EXPECT_EQ(d.Count, 4u);
+  EXPECT_EQ(window.Log().Presents(), 1);
+}
+
 TEST_F(FrameDraw, SingleVertexItemSkipsTheLayersOfTheStaticScale) {
   // One sample: N - 1 = 0, so centre line, samples, selection and markers
   // have no static x scale; the grids still draw, and no matrix holds a NaN.

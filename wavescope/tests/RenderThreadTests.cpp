@@ -1,7 +1,9 @@
-// The render thread on the recording fake device, with the GUI thread
-// changing the model beside it: start and stop, Items().Clear() before
-// StopRendering (as closing a file does), destruction while packets wait,
-// and a GUI thread too busy to take packets. Also run under ThreadSanitizer.
+// The render thread with the GUI thread changing the model beside it: start
+// and stop, Items().Clear() before StopRendering (as closing a file does),
+// destruction while packets wait, and a GUI thread too busy to take
+// packets. Built twice: on the recording fake device (also run under
+// ThreadSanitizer), and with WAVESCOPE_REAL_GL on real OpenGL under
+// xvfb-run (also run under AddressSanitizer).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,10 +17,36 @@
 
 #include "CoreTestSupport.h"
 
+#ifdef WAVESCOPE_REAL_GL
+#include <QTest>
+#endif
+
 namespace wavescope {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Makes the host's renderer: on the fake, or on its own surface shown.
+void StartHost(TWavescopeTestHost& host, TFakeDXWindow& fake, int width, int height) {
+  host.SetSurfaceWidth(width);
+  host.SetSurfaceVisible(true);
+#ifdef WAVESCOPE_REAL_GL
+  (void)fake;
+  host.resize(width, height);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  host.Initialize(0);
+#else
+  host.Initialize(0, &fake, width, height);
+#endif
+}
+
+// Until count more frames were presented (AfterD3DRender counts them).
+bool WaitForFramesOf(std::atomic<int>& frames, int count) {
+  const int target = frames.load() + count;
+  for (int i = 0; i < 20000 && frames.load() < target; ++i) std::this_thread::sleep_for(1ms);
+  return frames.load() >= target;
+}
 
 // A host that plays: the position moves 1 % of the item a frame, and the
 // selection texts change with it.
@@ -39,20 +67,19 @@ class PlayingHost : public FakeCoreTest {
       start = "frame " + std::to_string(calls.load());
       total = "00:00:01.00";
     };
+    host.AfterD3DRender = [this](TWavescope3DBase*, TWavescopeItem*) { ++frames; };
     {
       std::lock_guard lock(host.CriticalSection);
       host.Items().GetItem(0)->SetZoom(8);
     }
-    InitializeOnFake(200, 100);
+    StartHost(host, window, 200, 100);
   }
 
   // Until at least count frames were presented after this call.
-  void WaitForFrames(int count) {
-    window.Log().Reset();
-    ASSERT_TRUE(window.Log().WaitForPresents(count, 20s));
-  }
+  void WaitForFrames(int count) { ASSERT_TRUE(WaitForFramesOf(frames, count)); }
 
   std::atomic<int> calls{0};
+  std::atomic<int> frames{0};
 };
 
 TEST_F(PlayingHost, StartAndStopOverAndOverLeaveNoThreadBehind) {
@@ -65,9 +92,9 @@ TEST_F(PlayingHost, StartAndStopOverAndOverLeaveNoThreadBehind) {
     ASSERT_FALSE(host.RenderingStarted());
   }
   // Stopped: no frame is drawn any more.
-  window.Log().Reset();
+  const int drawn = frames.load();
   std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(window.Log().Presents(), 0);
+  EXPECT_EQ(frames.load(), drawn);
 }
 
 TEST_F(PlayingHost, StopWaitsOutALongPauseAtOnce) {
@@ -120,6 +147,29 @@ TEST_F(PlayingHost, ItemsClearedBeforeStopRenderingCostNoFrame) {
   }
 }
 
+TEST_F(PlayingHost, RenderThatWaitedForTheLockWhileTheItemsWentDrawsNothing) {
+  // Render passes its unlocked test of ActiveIndex, then waits for the lock
+  // that Items().Clear() (on another thread) holds: it must find no item.
+  for (int round = 0; round < 20; ++round) {
+    std::unique_lock lock(host.CriticalSection);
+    std::atomic<bool> entered{false};
+    std::thread renderer([&] {
+      entered = true;
+      host.Render();
+    });
+    while (!entered) std::this_thread::yield();
+    std::this_thread::sleep_for(2ms);  // let it reach the lock
+    host.Items().Clear();
+    lock.unlock();
+    renderer.join();
+    AddSineItem(host, TWavescopeType::wstMono, 1, 1000);
+    host.InitializeGeometries(0);
+  }
+  const int before = frames.load();
+  host.Render();
+  EXPECT_EQ(frames.load(), before + 1);
+}
+
 TEST_F(PlayingHost, DestructionWhileRenderingWithPacketsQueued) {
   for (int round = 0; round < 10; ++round) {
     TFakeDXWindow fake;
@@ -133,10 +183,11 @@ TEST_F(PlayingHost, DestructionWhileRenderingWithPacketsQueued) {
       std::lock_guard lock(playing->CriticalSection);
       playing->Items().GetItem(0)->SetZoom(10);
     }
-    playing->SetSurfaceWidth(100);
-    playing->Initialize(0, &fake, 100, 50);
+    std::atomic<int> drawn{0};
+    playing->AfterD3DRender = [&drawn](TWavescope3DBase*, TWavescopeItem*) { ++drawn; };
+    StartHost(*playing, fake, 100, 50);
     playing->StartRendering();
-    ASSERT_TRUE(fake.Log().WaitForPresents(2, 20s));
+    ASSERT_TRUE(WaitForFramesOf(drawn, 2));
     // The scroll packet waits in the queue, never taken: the events go with
     // their receiver, and their packets with them.
     playing.reset();
