@@ -154,6 +154,24 @@ TEST_F(FrameDraw, LayersGoBackToFrontWithTheSelectionBlendOnTheAreaOnly) {
   EXPECT_EQ(drawn[3].Topology, dxptLineStrip);
 }
 
+TEST_F(FrameDraw, ItemSelectionIsCutToAReachThatStillCoversTheSurface) {
+  // The band's vertices lie at +-h = +-MaximumAmplitude x 8.4e8 (here the
+  // sine's 1): drawn with the specified matrices that is ~2.4e11 world
+  // units. The area's upload scales its heights to 1e5, past every edge of
+  // the surface; the item keeps the specified world matrix.
+  AddSineItem(host, TWavescopeType::wstStereo, 2, 1000);
+  InitializeOnFake();
+  const std::vector<TDrawn> drawn = Frame();
+  const auto area = std::find_if(drawn.begin(), drawn.end(), [](const TDrawn& d) { return d.Kind == "selection-area"; });
+  ASSERT_NE(area, drawn.end());
+  const double h = 8.4e8;
+  EXPECT_GT(Project(*area->Matrices, 10, h).Y, 1);
+  EXPECT_LT(Project(*area->Matrices, 10, -h).Y, -1);
+  EXPECT_NEAR(std::abs(area->Matrices->World[1][1] * h), 1e5, 1);
+  std::lock_guard lock(host.CriticalSection);
+  EXPECT_GT(std::abs(Item().WorldMatrix[1][1] * h), 1e10);
+}
+
 TEST_F(FrameDraw, CentreLineInFrontIsDrawnAfterTheSamples) {
   AddSineItem(host, TWavescopeType::wstStereo, 2, 1000);
   {
@@ -230,7 +248,9 @@ TEST_F(FrameDraw, GridCountBelowOneDrawsNoGridLines) {
   const std::vector<TDrawn> drawn = Frame();
   EXPECT_EQ(CountOf(drawn, "grid-v"), 0);
   for (const TDrawn& d : drawn)
-    if (d.Kind == "grid-h") EXPECT_EQ(d.Count, 4u);
+    if (d.Kind == "grid-h") {
+      EXPECT_EQ(d.Count, 4u);
+    }
   EXPECT_EQ(window.Log().Presents(), 1);
 }
 
