@@ -5,6 +5,7 @@
 //
 //   FPS/<budget>/<static|windowed>/<zoom>   the component's FPS and the frames
 //                                           counted over the run (aim >= 60)
+//   Frame/<budget>/<mode>/<zoom>            one frame drawn without the pause
 //   Zooming/<budget>/<mode>                 FPS while the GUI thread zooms in
 //                                           steps of 10 ms, as the wheel does
 //   WindowedRebuild/<samples>               one windowed rebuild of the view at
@@ -88,8 +89,12 @@ struct TScene {
   std::atomic<int> Frames{0};
 };
 
+// Freed before the application goes (widgets need it).
+TScene gScene;
+std::unique_ptr<TWavescopeTestHost> gSmall;
+
 TScene& Scene(std::int64_t budget, TWavescopeSamplesVertexBufferUsageType mode) {
-  static TScene scene;
+  TScene& scene = gScene;
   if (scene.Host && scene.Budget == budget && scene.Mode == mode) return scene;
   scene.Host.reset();
   const double before = ResidentBytes();
@@ -153,6 +158,15 @@ void BM_FPS(benchmark::State& state) {
   RunFrames(state, scene, [](int) {});
 }
 
+// One frame drawn on this thread, without the pause: what a frame costs.
+void BM_Frame(benchmark::State& state) {
+  const auto mode = static_cast<TWavescopeSamplesVertexBufferUsageType>(state.range(1));
+  TScene& scene = Scene(state.range(0), mode);
+  SetView(*scene.Host, static_cast<double>(state.range(2)), 0.4);
+  scene.Host->Render();  // the windowed buffer for this view
+  for (auto _ : state) scene.Host->Render();
+}
+
 void BM_Zooming(benchmark::State& state) {
   const auto mode = static_cast<TWavescopeSamplesVertexBufferUsageType>(state.range(1));
   TScene& scene = Scene(state.range(0), mode);
@@ -176,7 +190,7 @@ void BM_Memory(benchmark::State& state) {
 // vertices) of graph item 0, on the hour or on a file of one budget.
 void BM_WindowedRebuild(benchmark::State& state) {
   const bool hour = state.range(0) != 0;
-  static std::unique_ptr<TWavescopeTestHost> small;
+  std::unique_ptr<TWavescopeTestHost>& small = gSmall;
   TWavescopeTestHost* host = nullptr;
   if (hour) {
     host = Scene(kDefaultBudget, TWavescopeSamplesVertexBufferUsageType::wssvbutDynamic).Host.get();
@@ -224,6 +238,11 @@ BENCHMARK(BM_FPS)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
+BENCHMARK(BM_Frame)
+    ->ArgsProduct({{kDefaultBudget}, {kStatic, kWindowed}, {1, 64}})
+    ->ArgNames({"budget", "windowed", "zoom"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Zooming)
     ->ArgsProduct({{kDefaultBudget}, {kStatic, kWindowed}})
     ->ArgNames({"budget", "windowed"})
@@ -238,6 +257,11 @@ BENCHMARK(BM_FPS)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
+BENCHMARK(BM_Frame)
+    ->ArgsProduct({{kLargestBudget}, {kStatic, kWindowed}, {1, 64}})
+    ->ArgNames({"budget", "windowed", "zoom"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Zooming)
     ->ArgsProduct({{kLargestBudget}, {kStatic, kWindowed}})
     ->ArgNames({"budget", "windowed"})
@@ -252,5 +276,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  gScene.Host.reset();
+  gSmall.reset();
   return 0;
 }
