@@ -138,7 +138,10 @@ void TWavescope3DCore::DrawSampleBuffer(const TWavescopeItem& item, const TWaves
     DrawBuffer(buffer, topology, count, 0);
     return;
   }
-  const TWSView view = ViewFromMatrices(item.WorldMatrix, FUploadedView, FUploadedProjection, SurfaceWidth());
+  // The pixel grid is the renderer's.
+  const TDXViewport& pixels = Renderer->Viewport();
+  const TWSView view = ViewFromMatrices(item.WorldMatrix, FUploadedView, FUploadedProjection,
+                                        SaturatingTrunc<int>(pixels.Width), SaturatingTrunc<int>(pixels.Height));
   const TWSDrawPlan plan = ReduceToView(*summary, view, drawing == TSampleDrawing::sdCut ? wsrmCutOnly : wsrmReduce);
   if (plan.Indices.empty()) {
     DrawBuffer(buffer, topology, plan.Count, plan.First);

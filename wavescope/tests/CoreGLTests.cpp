@@ -124,7 +124,7 @@ struct TReductionCase {
   double Position;  // fraction of the item
   bool Windowed;
   std::uint32_t Antialiasing;
-  int MostReducedDifferences;  // pixels, of 80,000
+  int MostReducedDifferences;  // pixels, of 80,000: 0 without multisampling
 };
 
 class CoreGLReduction : public CoreGL, public ::testing::WithParamInterface<TReductionCase> {
@@ -191,28 +191,30 @@ TEST_P(CoreGLReduction, CutDrawsTheSamePixelsAsTheWholeStrip) {
   EXPECT_EQ(Differences(whole, FrameDrawn(TWavescope3DCore::TSampleDrawing::sdCut), "cut", 10), 0);
 }
 
-// The reduction per pixel column is not pixel-exact on llvmpipe: where a
-// column's vertices are replaced by its first, lowest, highest and last, a
-// replacement segment can rasterise a row end differently, and with
-// multisampling the width-1 line quads of the dropped vertices reach sample
-// points of the neighbouring columns (a windowed strip at zoom 8 repeats each
-// sample over 8 vertices: its many short flat runs shade the most pixels
-// differently, about 9 %, though the pictures look alike). Measured here so
-// that a change in the reduction shows; the bounds are this suite's
+// Reduced per pixel column, a strip lights the same pixels as the whole strip
+// when each pixel has one sample point (Antialiasing 1). With multisampling
+// the width-1 line quads of the dropped vertices also cover sample points in
+// the neighbouring columns, which no subset of the vertices reproduces: the
+// edges of the strokes shade a little differently (a windowed strip at zoom
+// 8 repeats each sample over 8 vertices, and its many short flat runs shade
+// the most pixels differently, about 10 %, though the pictures look alike).
+// Measured there so that a change shows; the bounds are this suite's
 // measurements, rounded up.
-TEST_P(CoreGLReduction, ReducedStripDiffersFromTheWholeInAFewPixelsOnly) {
+TEST_P(CoreGLReduction, ReducedStripDrawsTheWholeStripsPixels) {
   const QImage whole = FrameDrawn(TWavescope3DCore::TSampleDrawing::sdWhole);
-  const int differing = Differences(whole, FrameDrawn(TWavescope3DCore::TSampleDrawing::sdReduced), "reduced", 0);
+  const int most = GetParam().MostReducedDifferences;
+  const int differing =
+      Differences(whole, FrameDrawn(TWavescope3DCore::TSampleDrawing::sdReduced), "reduced", most == 0 ? 10 : 0);
   RecordProperty("DifferingPixels", differing);
   std::printf("%s: %d of %d pixels differ\n", GetParam().Name, differing, kWidth * kHeight);
   EXPECT_LE(differing, GetParam().MostReducedDifferences);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, CoreGLReduction,
-                         ::testing::Values(TReductionCase{"whole", 1, 0, false, 1, 10},
-                                           TReductionCase{"whole-antialiased", 1, 0, false, 4, 800},
-                                           TReductionCase{"zoomed", 64, 0.5, false, 1, 60},
-                                           TReductionCase{"windowed", 64, 0.3, true, 1, 100},
+                         ::testing::Values(TReductionCase{"whole", 1, 0, false, 1, 0},
+                                           TReductionCase{"whole-antialiased", 1, 0, false, 4, 600},
+                                           TReductionCase{"zoomed", 64, 0.5, false, 1, 0},
+                                           TReductionCase{"windowed", 64, 0.3, true, 1, 0},
                                            TReductionCase{"windowed-antialiased", 8, 0.7, true, 4, 9000}),
                          [](const ::testing::TestParamInfo<TReductionCase>& param) {
                            std::string name = param.param.Name;
