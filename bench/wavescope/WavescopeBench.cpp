@@ -31,44 +31,24 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "HourFile.h"
 #include "WavescopeAudio.h"
 #include "WavescopeTestHost.h"
 
 namespace {
 
 using namespace wavescope;
-namespace fs = std::filesystem;
-
 constexpr int kWidth = 800;
 constexpr int kHeight = 400;
 constexpr std::int64_t kDefaultBudget = 500000;
 constexpr std::int64_t kLargestBudget = 12000000;
 constexpr double kRunSeconds = 3.5;  // past one whole FPS window after the first frames
-
-std::string HourFile() {
-  fs::path folder;
-  if (const char* dir = std::getenv("STELLBROOK_BENCH_CACHE")) {
-    folder = dir;
-  } else if (const char* xdg = std::getenv("XDG_CACHE_HOME")) {
-    folder = fs::path(xdg) / "stellbrook-bench";
-  } else {
-    folder = fs::path(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") / ".cache" / "stellbrook-bench";
-  }
-  const fs::path file = folder / "hour-128k.mp3";
-  if (!fs::exists(file)) {
-    std::fprintf(stderr, "Making %s (once) ...\n", file.c_str());
-    const std::string command = "'" STELLBROOK_BENCH_AUDIO_DIR "/make_hour_file.sh' '" + file.string() + "'";
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not make the benchmark's input\n");
-  }
-  return file.string();
-}
 
 // Resident set size in bytes, from /proc/self/statm.
 double ResidentBytes() {
@@ -105,7 +85,7 @@ TScene& Scene(std::int64_t budget, TWavescopeSamplesVertexBufferUsageType mode) 
   host.SetMaximumVertexCount(budget);
   host.SetSamplesVertexBufferUsageType(mode);
   host.Antialiasing = 4;
-  const TDecodedAudio audio = LoadMpegItem(host, HourFile());
+  const TDecodedAudio audio = LoadMpegItem(host, benchsupport::HourFile());
   scene.SampleBytes = static_cast<double>(audio.Frames) * audio.Channels * 4;
   host.setWindowFlag(Qt::FramelessWindowHint);
   host.move(0, 0);
