@@ -102,16 +102,31 @@ TWSMatrix ProjectionMatrix() {
   return p;
 }
 
+// A graph of an item and its band, for one matrix set.
+struct TGraphToDraw {
+  TWavescopeItem* Item = nullptr;
+  const TWavescopeGraphItem* Graph = nullptr;
+  TBand Band;
+};
+
+std::optional<TGraphToDraw> GraphToDraw(TWavescopeItem* item, int graphIndex, bool overlay) {
+  if (!item || graphIndex < 0 || graphIndex >= item->GraphItems.Count()) return std::nullopt;
+  const TWavescopeGraphItem* graph = item->GraphItems.GetItem(graphIndex);
+  const std::optional<TBand> band = BandOf(*item, *graph, overlay);
+  if (!band) return std::nullopt;
+  return TGraphToDraw{item, graph, *band};
+}
+
+// The graph sets' height: the graph fills its band at its own amplitude.
+double GraphScaleY(const TGraphToDraw& g) {
+  return 1 / Divisor(g.Graph->SampleAmplitude) * 210000 * g.Item->SampleAmplitude * g.Band.F;
+}
+
 }  // namespace
 
 TWavescopeItem* TWavescope3DCore::DrawnItem(int Index) const {
   if (Index < 0 || Index >= Items().Count()) return nullptr;
   return Items().GetItem(Index);
-}
-
-TWavescopeGraphItem* TWavescope3DCore::DrawnGraph(const TWavescopeItem& item, int GraphIndex) {
-  if (GraphIndex < 0 || GraphIndex >= item.GraphItems.Count()) return nullptr;
-  return item.GraphItems.GetItem(GraphIndex);
 }
 
 bool TWavescope3DCore::UploadMatrices(TWavescopeItem& item, const TWSMatrix& world) {
@@ -140,77 +155,63 @@ TWSMatrix TWavescope3DCore::StartupRotation(TWavescopeItem& item, const TWSMatri
                         MatrixMultiply(MatrixRotationX(start), MatrixRotationX(-(elapsed / duration) * start)));
 }
 
+bool TWavescope3DCore::UploadGraphWorld(TWavescopeItem& item, double sx, double sy, double tx, double m) {
+  TWSMatrix world = MatrixMultiply(MatrixScaling(sx, sy, 1), MatrixTranslation(tx, 1, 1));
+  world = StartupRotation(item, world, m);
+  UploadMatrices(item, MatrixMultiply(world, MatrixTranslation(1, m, 1)));
+  return true;
+}
+
 bool TWavescope3DCore::SetGraphMatrices(int Index, int GraphIndex) {
-  TWavescopeItem* item = DrawnItem(Index);
-  if (!item) return false;
-  const TWavescopeGraphItem* graph = DrawnGraph(*item, GraphIndex);
-  if (!graph) return false;
-  const std::optional<TBand> band = BandOf(*item, *graph, false);
-  if (!band) return false;
-  if (item->Zoom() < 1) item->SetZoom(1);
-  const double zoom = item->Zoom();
-  const double e = WidthFactor(SurfaceWidth(), zoom);
-  const double n = item->MaximumVertexCount();
+  const std::optional<TGraphToDraw> g = GraphToDraw(DrawnItem(Index), GraphIndex, false);
+  if (!g) return false;
+  TWavescopeItem& item = *g->Item;
+  if (item.Zoom() < 1) item.SetZoom(1);
+  const double zoom = item.Zoom();
+  const double n = item.MaximumVertexCount();
   double sx;
-  if (ResolvedType(*item, *graph) == TWavescopeType::wstSonogramMono) {
-    const double rows = graph->SonogramRowCount;
+  if (ResolvedType(item, *g->Graph) == TWavescopeType::wstSonogramMono) {
+    const double rows = g->Graph->SonogramRowCount;
     sx = rows == 0 ? 1.0 : 1 / ((n - 1) / rows) * zoom * (1198.2 - 1 / zoom);
   } else {
     sx = 1 / (n - 1) * zoom * (1198.2 - 1 / zoom) * 0.9997;
   }
   // One vertex spans the whole width: no scale to draw it with.
   if (!std::isfinite(sx)) return false;
-  sx = sx * e * 1.0015;
-  const double sy = 1 / Divisor(graph->SampleAmplitude) * 210000 * item->SampleAmplitude * band->F;
-  const double m = band->M0 - kGraphBandLowering;
-  TWSMatrix world = MatrixMultiply(MatrixScaling(sx, sy, 1), MatrixTranslation(StaticOffset(*item, *graph), 1, 1));
-  world = StartupRotation(*item, world, m);
-  UploadMatrices(*item, MatrixMultiply(world, MatrixTranslation(1, m, 1)));
-  return true;
+  sx = sx * WidthFactor(SurfaceWidth(), zoom) * 1.0015;
+  return UploadGraphWorld(item, sx, GraphScaleY(*g), StaticOffset(item, *g->Graph), g->Band.M0 - kGraphBandLowering);
 }
 
 bool TWavescope3DCore::SetGraphMatricesDynamic(int Index, int GraphIndex) {
-  TWavescopeItem* item = DrawnItem(Index);
-  if (!item) return false;
-  const TWavescopeGraphItem* graph = DrawnGraph(*item, GraphIndex);
-  if (!graph) return false;
-  const std::optional<TBand> band = BandOf(*item, *graph, false);
-  if (!band) return false;
+  const std::optional<TGraphToDraw> g = GraphToDraw(DrawnItem(Index), GraphIndex, false);
+  if (!g) return false;
+  TWavescopeItem& item = *g->Item;
   const double ew = SurfaceWidth() * 0.0000007 + 1;
-  const double zoom = item->Zoom();
+  const double zoom = item.Zoom();
   double sx;
-  if (ResolvedType(*item, *graph) == TWavescopeType::wstSonogramMono) {
-    const double rows = graph->SonogramRowCount;
-    const double n = item->MaximumVertexCount();
+  if (ResolvedType(item, *g->Graph) == TWavescopeType::wstSonogramMono) {
+    const double rows = g->Graph->SonogramRowCount;
+    const double n = item.MaximumVertexCount();
     sx = rows == 0 ? ew : 1 / (n / rows) * zoom * (1198.2 - 1 / zoom) * ew;
   } else {
     // The windowed buffer holds up to the budget's vertices over the view.
     sx = 0.011972 * (100000.0 / static_cast<double>(MaximumVertexCount())) / 2 * ew;
   }
-  const double sy = 1 / Divisor(graph->SampleAmplitude) * 210000 * item->SampleAmplitude * band->F;
-  const double m = band->M0 - kGraphBandLowering;
-  TWSMatrix world =
-      MatrixMultiply(MatrixScaling(sx, sy, 1), MatrixTranslation(std::bit_cast<float>(0xBF3D70A4u), 1, 1));
-  world = StartupRotation(*item, world, m);
-  UploadMatrices(*item, MatrixMultiply(world, MatrixTranslation(1, m, 1)));
-  return true;
+  return UploadGraphWorld(item, sx, GraphScaleY(*g), std::bit_cast<float>(0xBF3D70A4u),
+                          g->Band.M0 - kGraphBandLowering);
 }
 
 bool TWavescope3DCore::SetOverlayMatricesDynamic(int Index, int GraphIndex) {
-  TWavescopeItem* item = DrawnItem(Index);
-  if (!item) return false;
-  const TWavescopeGraphItem* graph = DrawnGraph(*item, GraphIndex);
-  if (!graph) return false;
-  const std::optional<TBand> band = BandOf(*item, *graph, true);
-  if (!band) return false;
-  const double zoom = item->Zoom();
-  const double e = WidthFactor(SurfaceWidth(), zoom);
-  const double n = item->MaximumVertexCount();
-  const double sx = 1 / n * zoom * (1198.2 - 1 / zoom) * 0.9997 * e * 1.0015;
-  const double sy = 205000 * band->F;
-  const double m = band->M0 - kGraphBandLowering;
-  UploadMatrices(*item, MatrixMultiply(MatrixScaling(sx, sy, 1), MatrixTranslation(StaticOffset(*item, *graph), 1, 1),
-                                       MatrixTranslation(1, m, 1)));
+  const std::optional<TGraphToDraw> g = GraphToDraw(DrawnItem(Index), GraphIndex, true);
+  if (!g) return false;
+  TWavescopeItem& item = *g->Item;
+  const double zoom = item.Zoom();
+  const double n = item.MaximumVertexCount();
+  const double sx = 1 / n * zoom * (1198.2 - 1 / zoom) * 0.9997 * WidthFactor(SurfaceWidth(), zoom) * 1.0015;
+  const double sy = 205000 * g->Band.F;
+  const double m = g->Band.M0 - kGraphBandLowering;
+  UploadMatrices(item, MatrixMultiply(MatrixScaling(sx, sy, 1), MatrixTranslation(StaticOffset(item, *g->Graph), 1, 1),
+                                      MatrixTranslation(1, m, 1)));
   return true;
 }
 
