@@ -138,10 +138,16 @@ void TWavescope3DCore::DrawSampleBuffer(const TWavescopeItem& item, const TWaves
     DrawBuffer(buffer, topology, count, 0);
     return;
   }
-  // The pixel grid is the renderer's.
+  // The pixel grid is the renderer's. With multisampling a pixel holds
+  // several sample points a line's width-1 quad may cover or miss: reduced
+  // per whole pixel, a dense strip left half-covered pixels, dark streaks in
+  // solid bands. Reduced on a grid twice as fine, it covers them as the
+  // whole strip does (for twice the vertices).
   const TDXViewport& pixels = Renderer->Viewport();
+  const int grid = Renderer->SampleCount() > 1 ? 2 : 1;
   const TWSView view = ViewFromMatrices(item.WorldMatrix, FUploadedView, FUploadedProjection,
-                                        SaturatingTrunc<int>(pixels.Width), SaturatingTrunc<int>(pixels.Height));
+                                        SaturatingTrunc<int>(pixels.Width) * grid,
+                                        SaturatingTrunc<int>(pixels.Height) * grid);
   const TWSDrawPlan plan = ReduceToView(*summary, view, drawing == TSampleDrawing::sdCut ? wsrmCutOnly : wsrmReduce);
   if (plan.Indices.empty()) {
     DrawBuffer(buffer, topology, plan.Count, plan.First);

@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "CoreGLTestSupport.h"
+#include "WavescopeDemoScene.h"
 
 namespace wavescope {
 namespace {
@@ -193,13 +194,14 @@ TEST_P(CoreGLReduction, CutDrawsTheSamePixelsAsTheWholeStrip) {
 
 // Reduced per pixel column, a strip lights the same pixels as the whole strip
 // when each pixel has one sample point (Antialiasing 1). With multisampling
-// the width-1 line quads of the dropped vertices also cover sample points in
-// the neighbouring columns, which no subset of the vertices reproduces: the
-// edges of the strokes shade a little differently (a windowed strip at zoom
-// 8 repeats each sample over 8 vertices, and its many short flat runs shade
-// the most pixels differently, about 10 %, though the pictures look alike).
-// Measured there so that a change shows; the bounds are this suite's
-// measurements, rounded up.
+// the width-1 line quads of the dropped vertices also cover sample points of
+// the neighbouring columns, which no subset of the vertices reproduces
+// exactly; reduced on a grid twice as fine (the frame draw's choice) the
+// solid bands stay solid and only stroke edges shade a little differently (a
+// windowed strip at zoom 8 repeats each sample over 8 vertices, and its many
+// short flat runs shade the most pixels differently, about 8 %, though the
+// pictures look alike). Measured there so that a change shows; the bounds
+// are this suite's measurements, rounded up.
 TEST_P(CoreGLReduction, ReducedStripDrawsTheWholeStripsPixels) {
   const QImage whole = FrameDrawn(TWavescope3DCore::TSampleDrawing::sdWhole);
   const int most = GetParam().MostReducedDifferences;
@@ -212,16 +214,41 @@ TEST_P(CoreGLReduction, ReducedStripDrawsTheWholeStripsPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Views, CoreGLReduction,
                          ::testing::Values(TReductionCase{"whole", 1, 0, false, 1, 0},
-                                           TReductionCase{"whole-antialiased", 1, 0, false, 4, 600},
+                                           TReductionCase{"whole-antialiased", 1, 0, false, 4, 400},
                                            TReductionCase{"zoomed", 64, 0.5, false, 1, 0},
                                            TReductionCase{"windowed", 64, 0.3, true, 1, 0},
-                                           TReductionCase{"windowed-antialiased", 8, 0.7, true, 4, 9000}),
+                                           TReductionCase{"windowed-antialiased", 8, 0.7, true, 4, 7500}),
                          [](const ::testing::TestParamInfo<TReductionCase>& param) {
                            std::string name = param.param.Name;
                            for (char& ch : name)
                              if (ch == '-') ch = '_';
                            return name;
                          });
+
+TEST_F(CoreGL, DenseToneKeepsItsBandsSolidWhenReducedWithMultisampling) {
+  // 4 s of 440 Hz and 660 Hz: 220 samples a pixel column, so the whole strip
+  // covers nearly every sample point of its bands. Reduced per whole pixel,
+  // the 660 Hz band showed dark streaks of half-covered pixels (701 of the
+  // 40,000 counted here against the whole strip's 50); on the grid twice as
+  // fine 198, and the streaks are gone: count the band's pixels that are not
+  // the strip's green, in both pictures.
+  AddSineItem44k(host, 4);
+  host.SetShowSelection(false);
+  host.Antialiasing = 4;
+  host.Initialize(0);
+  const auto unlit = [&](const QImage& shot) {
+    int count = 0;
+    for (int y = 125; y < 175; ++y)  // inside the lower band, at 0.4 of full scale
+      for (int x = 0; x < kWidth; ++x) count += PixelAt(shot, x, y) != TRgb{0, 187, 0};
+    return count;
+  };
+  host.SetSampleDrawing(TWavescope3DCore::TSampleDrawing::sdWhole);
+  const int whole = unlit(Frame());
+  host.SetSampleDrawing(TWavescope3DCore::TSampleDrawing::sdReduced);
+  const int reduced = unlit(Frame());
+  std::printf("unlit band pixels: %d whole, %d reduced\n", whole, reduced);
+  EXPECT_LE(reduced, 4 * whole + 20);
+}
 
 }  // namespace
 }  // namespace wavescope

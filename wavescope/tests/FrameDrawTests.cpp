@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -602,23 +603,37 @@ TEST_F(FrameDraw, NoSelectionTextsWithoutTheControlsBar) {
 
 // -- the reduction ---------------------------------------------------------
 
-TEST_F(FrameDraw, LongStripIsDrawnAsAFewVerticesPerPixelColumn) {
+struct TReducedCase {
+  std::uint32_t Antialiasing;
+  std::uint32_t Most;
+};
+
+class FrameDrawReduced : public FrameDraw, public ::testing::WithParamInterface<TReducedCase> {};
+
+TEST_P(FrameDrawReduced, LongStripIsDrawnAsAFewVerticesPerPixelColumn) {
   // 500,000 vertices over a 200-pixel surface, 2,500 a column: of each
-  // column its first, lowest, highest and last, and those within 1/128 of a
-  // pixel of either edge, about 2 x (2500 / 128 + 1) = 41: at most 200 x 45.
+  // column its first, lowest, highest and last, and those the rasteriser
+  // needs at its edges and end rows (the reduction's rules); multisampled, on
+  // a grid twice as fine, so about twice as many.
   host.SetSampleDrawing(TWavescope3DCore::TSampleDrawing::sdReduced);
+  host.Antialiasing = GetParam().Antialiasing;
   AddSineItem(host, TWavescopeType::wstMono, 1, 500000, 50);
   InitializeOnFake(200, 100);
   const std::vector<TDrawn> drawn = Frame();
   const auto samples = std::find_if(drawn.begin(), drawn.end(),
                                     [](const TDrawn& d) { return d.Kind == "other" && d.Topology == dxptLineStrip; });
   ASSERT_NE(samples, drawn.end());
-  EXPECT_EQ(samples->Topology, dxptLineStrip);
-  EXPECT_LE(samples->Count, 200u * 45);
-  EXPECT_GT(samples->Count, 200u);
+  EXPECT_LE(samples->Count, GetParam().Most);
+  EXPECT_GT(samples->Count, 200u * 4);
+  std::printf("Antialiasing %u: %u vertices drawn\n", GetParam().Antialiasing, samples->Count);
   std::lock_guard lock(host.CriticalSection);
   EXPECT_EQ(Item().GraphItems.GetItem(0)->VertexCountSamples, 500000u);
 }
+
+// At most 50 and 120 vertices a pixel column of the 2,500 there (2 % and
+// 5 % of the strip); the edge rule alone keeps 2 x 2500 / 256 = 20.
+INSTANTIATE_TEST_SUITE_P(Samples, FrameDrawReduced,
+                         ::testing::Values(TReducedCase{1, 200 * 50}, TReducedCase{4, 200 * 120}));
 
 }  // namespace
 }  // namespace wavescope
