@@ -18,6 +18,8 @@
 //                             the frame's steps, under CriticalSection (a host's
 //                             BeforeD3DRender/AfterD3DRender may use the matrices)
 //   FPS(), VisibleLength()
+//   SetSampleDrawing()        whole / cut / reduced sample buffers (default
+//                             reduced: the same picture, far fewer vertices)
 //   properties: SleepBetweenFrames 10, CameraDistanceOffset 0, SampleScroll off,
 //               ShowSelection on, ShowMarkers on, ShowCursor off (the rest, the
 //               builders' own, are TWavescope3DGeometry's)
@@ -27,6 +29,11 @@
 //               OnSelectionTextNeeded); a handler must not touch widgets nor wait
 //               for the GUI thread
 //   FActiveMarker             the hovered marker (-1 none), set by the input handlers
+//   TickCount(), PerformanceMilliseconds()   the frame's clocks (virtual, for tests)
+//
+// The item's selection band is drawn with its reach cut to 1e5 world units:
+// the builders' height (MaximumAmplitude x 8.4e8) made llvmpipe drop half of
+// it; the picture is the same band over the whole height.
 //
 // Order a host drives it in: set properties and events; Items().Clear(); fill
 // the items under CriticalSection; make the Renderer on Surface(); build the
