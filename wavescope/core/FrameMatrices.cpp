@@ -9,6 +9,7 @@
 // amplitude A fills its band because sy divides by it.
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -59,6 +60,11 @@ std::optional<TBand> BandOf(const TWavescopeItem& item, const TWavescopeGraphIte
       return TBand{};
   }
 }
+
+// A scale or offset a float holds. A host's zoom is unbounded (1e300 is a
+// double): beyond this the matrix would hold infinities, and the draw that
+// needs it is skipped.
+bool FitsFloat(double value) { return std::isfinite(value) && std::abs(value) <= std::numeric_limits<float>::max(); }
 
 // A divisor of 0 (a silent channel's automatic range), NaN or an infinity
 // would blow the scale up or make it NaN: it counts as 1.
@@ -156,6 +162,7 @@ TWSMatrix TWavescope3DCore::StartupRotation(TWavescopeItem& item, const TWSMatri
 }
 
 bool TWavescope3DCore::UploadGraphWorld(TWavescopeItem& item, double sx, double sy, double tx, double m) {
+  if (!FitsFloat(sx) || !FitsFloat(sy) || !FitsFloat(tx)) return false;
   TWSMatrix world = MatrixMultiply(MatrixScaling(sx, sy, 1), MatrixTranslation(tx, 1, 1));
   world = StartupRotation(item, world, m);
   UploadMatrices(item, MatrixMultiply(world, MatrixTranslation(1, m, 1)));
@@ -210,8 +217,9 @@ bool TWavescope3DCore::SetOverlayMatricesDynamic(int Index, int GraphIndex) {
   const double sx = 1 / n * zoom * (1198.2 - 1 / zoom) * 0.9997 * WidthFactor(SurfaceWidth(), zoom) * 1.0015;
   const double sy = 205000 * g->Band.F;
   const double m = g->Band.M0 - kGraphBandLowering;
-  UploadMatrices(item, MatrixMultiply(MatrixScaling(sx, sy, 1), MatrixTranslation(StaticOffset(item, *g->Graph), 1, 1),
-                                      MatrixTranslation(1, m, 1)));
+  const double tx = StaticOffset(item, *g->Graph);
+  if (!FitsFloat(sx) || !FitsFloat(tx)) return false;
+  UploadMatrices(item, MatrixMultiply(MatrixScaling(sx, sy, 1), MatrixTranslation(tx, 1, 1), MatrixTranslation(1, m, 1)));
   return true;
 }
 

@@ -271,6 +271,26 @@ TEST_F(FrameDraw, SingleVertexItemSkipsTheLayersOfTheStaticScale) {
       for (float v : row) EXPECT_TRUE(std::isfinite(v));
 }
 
+TEST_F(FrameDraw, HugeZoomSkipsTheDrawsItCannotScale) {
+  // Zoom 1e300 (a host's SetZoom is unbounded): sx = 1 / 999 x 1e300 x
+  // 1198.2 ... is a double but no float; the graph sets give up, the frame
+  // still presents, and no uploaded matrix holds an infinity.
+  TWavescopeItem& item = AddSineItem(host, TWavescopeType::wstMono, 1, 1000);
+  {
+    std::lock_guard lock(host.CriticalSection);
+    item.SetZoom(1e300);
+    item.SetPosition(500);
+    item.Markers.Add()->Position = 600;
+  }
+  InitializeOnFake();
+  const std::vector<TDrawn> drawn = Frame();
+  EXPECT_EQ(Kinds(drawn), (std::vector<std::string>{"grid-h", "grid-v"}));
+  EXPECT_EQ(window.Log().Presents(), 1);
+  for (const TFakeDXMatrices& m : window.Log().MatrixUploads())
+    for (const auto& row : m.World)
+      for (float v : row) EXPECT_TRUE(std::isfinite(v));
+}
+
 TEST_F(FrameDraw, NoNaNReachesAMatrixFromHostileValues) {
   TWavescopeItem& item = AddSineItem(host, TWavescopeType::wstStereo, 2, 1000);
   host.SetShowCursor(true);
