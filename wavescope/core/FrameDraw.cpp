@@ -139,15 +139,15 @@ void TWavescope3DCore::DrawSampleBuffer(const TWavescopeItem& item, const TWaves
     return;
   }
   // The pixel grid is the renderer's. With multisampling a pixel holds
-  // several sample points a line's width-1 quad may cover or miss: reduced
-  // per whole pixel, a dense strip left half-covered pixels, dark streaks in
-  // solid bands. Reduced on a grid twice as fine, it covers them as the
-  // whole strip does (for twice the vertices).
+  // sample points at several x offsets that a line's width-1 quad may cover
+  // or miss: reduced per whole column, a dense strip left half-covered
+  // pixels, dark streaks in solid bands. Reduced on columns half as wide, it
+  // covers them as the whole strip does.
   const TDXViewport& pixels = Renderer->Viewport();
-  const int grid = Renderer->SampleCount() > 1 ? 2 : 1;
+  const int columnsPerPixel = Renderer->SampleCount() > 1 ? 2 : 1;
   const TWSView view = ViewFromMatrices(item.WorldMatrix, FUploadedView, FUploadedProjection,
-                                        SaturatingTrunc<int>(pixels.Width) * grid,
-                                        SaturatingTrunc<int>(pixels.Height) * grid);
+                                        SaturatingTrunc<int>(pixels.Width) * columnsPerPixel,
+                                        SaturatingTrunc<int>(pixels.Height));
   const TWSDrawPlan plan = ReduceToView(*summary, view, drawing == TSampleDrawing::sdCut ? wsrmCutOnly : wsrmReduce);
   if (plan.Indices.empty()) {
     DrawBuffer(buffer, topology, plan.Count, plan.First);

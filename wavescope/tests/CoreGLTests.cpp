@@ -196,7 +196,7 @@ TEST_P(CoreGLReduction, CutDrawsTheSamePixelsAsTheWholeStrip) {
 // when each pixel has one sample point (Antialiasing 1). With multisampling
 // the width-1 line quads of the dropped vertices also cover sample points of
 // the neighbouring columns, which no subset of the vertices reproduces
-// exactly; reduced on a grid twice as fine (the frame draw's choice) the
+// exactly; reduced on columns half as wide (the frame draw's choice) the
 // solid bands stay solid and only stroke edges shade a little differently (a
 // windowed strip at zoom 8 repeats each sample over 8 vertices, and its many
 // short flat runs shade the most pixels differently, about 8 %, though the
@@ -229,8 +229,8 @@ TEST_F(CoreGL, DenseToneKeepsItsBandsSolidWhenReducedWithMultisampling) {
   // 4 s of 440 Hz and 660 Hz: 220 samples a pixel column, so the whole strip
   // covers nearly every sample point of its bands. Reduced per whole pixel,
   // the 660 Hz band showed dark streaks of half-covered pixels (701 of the
-  // 40,000 counted here against the whole strip's 50); on the grid twice as
-  // fine 198, and the streaks are gone: count the band's pixels that are not
+  // 40,000 counted here against the whole strip's 50); on columns half as
+  // wide 151, and the streaks are gone: count the band's pixels that are not
   // the strip's green, in both pictures.
   AddSineItem44k(host, 4);
   host.SetShowSelection(false);

@@ -634,7 +634,7 @@ TEST_P(FrameDrawReduced, LongStripIsDrawnAsAFewVerticesPerPixelColumn) {
   // 500,000 vertices over a 200-pixel surface, 2,500 a column: of each
   // column its first, lowest, highest and last, and those the rasteriser
   // needs at its edges and end rows (the reduction's rules); multisampled, on
-  // a grid twice as fine, so about twice as many.
+  // columns half as wide, so about twice as many.
   host.SetSampleDrawing(TWavescope3DCore::TSampleDrawing::sdReduced);
   host.Antialiasing = GetParam().Antialiasing;
   AddSineItem(host, TWavescopeType::wstMono, 1, 500000, 50);
