@@ -79,6 +79,7 @@ HRESULT TDXRenderer::MakeDeviceResources(TDXWindow* aHWND, int aWidth, int aHeig
   FDeviceContext = std::move(objects.DeviceContext);
 
   FViewport = {0, 0, static_cast<float>(aWidth), static_cast<float>(aHeight), 0, 1};
+  FSampleCount = AALevel;
   FDeviceContext->RSSetViewports(FViewport);
 
   FProjMatrix = DefaultProjectionMatrix(aWidth, aHeight);

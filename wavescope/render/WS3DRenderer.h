@@ -52,6 +52,8 @@ class TDXRenderer {
   bool EnableVSync() const { return FEnableVSync; }
   std::uint32_t CurrentFeatureLevel() const { return FCurrentFeatureLevel; }
   const TDXViewport& Viewport() const { return FViewport; }
+  // The multisample count the renderer was made with (1: none).
+  std::uint32_t SampleCount() const { return FSampleCount; }
   const TWSMatrix& ProjMatrix() const { return FProjMatrix; }
   const TWSMatrix& ViewMatrix() const { return FViewMatrix; }
   const TWSMatrix& ModelMatrix() const { return FModelMatrix; }
@@ -70,6 +72,7 @@ class TDXRenderer {
   std::uint32_t FCurrentFeatureLevel = 0;
   std::shared_ptr<TDXSwapChain> FSwapchain;
   TDXViewport FViewport;
+  std::uint32_t FSampleCount = 1;
   TWSMatrix FProjMatrix{};
   TWSMatrix FViewMatrix{};
   TWSMatrix FModelMatrix{};

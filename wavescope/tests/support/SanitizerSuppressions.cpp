@@ -2,7 +2,8 @@
 // tests (linked into each OpenGL test program: the sanitizers look there).
 #include <dlfcn.h>
 
-// Mesa, LLVM and the X libraries keep allocations until the process ends.
+// Mesa, LLVM and the X libraries keep allocations until the process ends,
+// and so does the D-Bus connection Qt's widgets open on the X platform.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri\n"
          "leak:libgallium\n"
@@ -11,7 +12,8 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libLLVM\n"
          "leak:libX11\n"
          "leak:libxcb\n"
-         "leak:libfontconfig\n";
+         "leak:libfontconfig\n"
+         "leak:libdbus-1\n";
 }
 
 // Mesa's and Qt's own threads (llvmpipe's rasterizer, Qt's X event reader)
