@@ -14,6 +14,8 @@
 #include <QFont>
 #include <QString>
 
+#include <cstdint>
+
 #include "model/WavescopeItemSettings.h"
 
 class QWidget;
