@@ -12,12 +12,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "WS3DDeviceChild.h"
 #include "WS3DVertex.h"
 
 namespace wavescope {
+
+class TWSGeometrySummary;
 
 class TDXVertexBuffer : public TDXDeviceChild {
  public:
@@ -32,9 +35,16 @@ class TDXVertexBuffer : public TDXDeviceChild {
   std::vector<TDXVertex> TakePendingVertices();
   void RestorePendingVertices(std::vector<TDXVertex> vertices);
 
+  // What the sample builders measured of the vertices as they made the
+  // buffer (geometry/ViewReduction.h), so that a frame can draw only what its
+  // view shows; null for other buffers. Set before the buffer is shared.
+  const std::shared_ptr<const TWSGeometrySummary>& Summary() const { return FSummary; }
+  void SetSummary(std::shared_ptr<const TWSGeometrySummary> summary) { FSummary = std::move(summary); }
+
  private:
   std::vector<TDXVertex> FVertices;
   std::uint32_t FVertexCount;
+  std::shared_ptr<const TWSGeometrySummary> FSummary;
 };
 
 // A buffer exists and its device has not been released.

@@ -1,0 +1,242 @@
+// RenderFrame: one frame of an item, layer after layer, back to front:
+// horizontal grid, vertical grid, centre line behind, samples, centre line in
+// front, selection, markers, cursor. Each layer is guarded on its own, so a
+// failing builder costs that layer only; while the start-up rotation runs
+// only the grids, the centre line and the samples are drawn.
+#include <mutex>
+#include <stdexcept>
+
+#include "Wavescope3DCore.h"
+#include "geometry/ViewReduction.h"
+#include "model/SaturatingConversion.h"
+#include "render/WS3DRenderer.h"
+
+namespace wavescope {
+
+namespace {
+
+constexpr TFourSingleArray kBlendFactor{1, 1, 1, 1};
+
+// Runs one layer, discarding what it raises.
+template <class TLayer>
+void Layer(TLayer layer) {
+  try {
+    layer();
+  } catch (...) {
+    // A failing layer is skipped for this frame.
+  }
+}
+
+// Puts the default blend state back however a layer ends.
+class TDefaultBlendGuard {
+ public:
+  explicit TDefaultBlendGuard(TDXDeviceContext& context) : FContext(context) {}
+  ~TDefaultBlendGuard() { FContext.OMSetBlendState(nullptr, kBlendFactor, kDXDefaultSampleMask); }
+  TDefaultBlendGuard(const TDefaultBlendGuard&) = delete;
+  TDefaultBlendGuard& operator=(const TDefaultBlendGuard&) = delete;
+
+ private:
+  TDXDeviceContext& FContext;
+};
+
+}  // namespace
+
+TFourSingleArray BackColorOf(std::uint32_t color);
+
+void TWavescope3DCore::DrawBuffer(const std::shared_ptr<TDXVertexBuffer>& buffer, TDXPrimitiveTopology topology,
+                                  std::int64_t count, std::uint32_t start) {
+  if (count <= 0 || !IsLive(buffer)) return;
+  TDXDeviceContext& context = *Renderer->DeviceContext();
+  context.IASetVertexBuffers(0, buffer, kDXVertexStride, 0);
+  context.IASetPrimitiveTopology(topology);
+  context.Draw(static_cast<std::uint32_t>(std::min<std::int64_t>(count, UINT32_MAX)), start);
+}
+
+void TWavescope3DCore::DrawGridBands(int index, const TWavescopeItem& item,
+                                     const std::shared_ptr<TDXVertexBuffer>& buffer, std::int64_t count) {
+  const auto draw = [&](bool second, int band) {
+    if (SetGridMatrices(index, second, band)) DrawBuffer(buffer, dxptLineList, count, 0);
+  };
+  switch (item.DisplayType) {
+    case TWavescopeType::wstPositive:
+    case TWavescopeType::wstMono:
+    case TWavescopeType::wstSonogramMono:
+      draw(false, 0);
+      break;
+    case TWavescopeType::wstStereo:
+      draw(false, 0);
+      draw(true, 0);
+      break;
+    case TWavescopeType::wstMulti:
+      for (int band = 1; band <= item.MultiCount; ++band) draw(false, band);
+      break;
+    default:
+      break;
+  }
+}
+
+void TWavescope3DCore::DrawCenterLine(int index, const TWavescopeItem& item) {
+  const auto draw = [&](int graph) {
+    if (SetGraphMatrices(index, graph)) DrawBuffer(item.VertexBufferGridHorizontal, dxptLineList, 2, 0);
+  };
+  switch (item.DisplayType) {
+    case TWavescopeType::wstPositive:
+    case TWavescopeType::wstMono:
+    case TWavescopeType::wstSonogramMono:
+      draw(0);
+      break;
+    case TWavescopeType::wstStereo:
+      draw(0);
+      draw(1);
+      break;
+    case TWavescopeType::wstMulti:
+      // The band number stands for the graph index here.
+      for (int band = 1; band <= item.MultiCount; ++band) draw(band - 1);
+      break;
+    default:
+      break;
+  }
+}
+
+bool TWavescope3DCore::SetOverlayGraphMatrices(int index, int graph, bool overlay) {
+  if (GraphIsInDynamicMode(index, graph) || GraphIsInDynamicAlwaysMode(index, graph))
+    return overlay ? SetOverlayMatricesDynamic(index, graph) : SetGraphMatricesDynamic(index, graph);
+  return SetGraphMatrices(index, graph);
+}
+
+void TWavescope3DCore::DrawSamples(int index, TWavescopeItem& item) {
+  for (int i = 0; i < item.GraphItems.Count(); ++i) {
+    const TWavescopeGraphItem& graph = *item.GraphItems.GetItem(i);
+    if (graph.VertexCountSamples == 0 || !graph.Visible) continue;
+    if (!SetOverlayGraphMatrices(index, i, false)) continue;
+    DrawSampleBuffer(item, graph);
+  }
+}
+
+void TWavescope3DCore::DrawSampleBuffer(const TWavescopeItem& item, const TWavescopeGraphItem& graph) {
+  const std::shared_ptr<TDXVertexBuffer>& buffer = graph.VertexBufferSamples;
+  const auto topology = static_cast<TDXPrimitiveTopology>(graph.D3DVertexType);
+  const std::uint32_t count = graph.VertexCountSamples;
+  if (!IsLive(buffer)) return;
+  const TWSGeometrySummary* summary = buffer->Summary().get();
+  // While the graph turns, the x of a vertex on screen depends on its height:
+  // the view of the matrices holds for y = 0 only, so everything is drawn.
+  const bool rotating = item.StartupAnim && Animations().Contains(TWavescopeAnimation::wsaStartupRotation);
+  if (!ReduceStrips() || !summary || summary->VertexCount() != count || rotating) {
+    DrawBuffer(buffer, topology, count, 0);
+    return;
+  }
+  const TWSView view = ViewFromMatrices(item.WorldMatrix, FUploadedView, FUploadedProjection, SurfaceWidth());
+  const TWSDrawPlan plan = ReduceToView(*summary, view, wsrmReduce);
+  if (plan.Indices.empty()) {
+    DrawBuffer(buffer, topology, plan.Count, plan.First);
+    return;
+  }
+  std::shared_ptr<TDXVertexBuffer> reduced;
+  if (Failed(Renderer->Device()->CreateBuffer(summary->StripVertices(plan.Indices), reduced))) {
+    DrawBuffer(buffer, topology, count, 0);
+    return;
+  }
+  DrawBuffer(reduced, dxptLineStrip, static_cast<std::int64_t>(plan.Indices.size()), 0);
+}
+
+void TWavescope3DCore::DrawSelection(int index, TWavescopeItem& item) {
+  TDXDeviceContext& context = *Renderer->DeviceContext();
+  TDefaultBlendGuard defaultBlend(context);
+  std::shared_ptr<TDXBlendState> selectionBlend;
+  if (Failed(Renderer->Device()->CreateBlendState(kDXSelectionBlendDesc, selectionBlend))) return;
+  const auto draw = [&](const std::shared_ptr<TDXVertexBuffer>& buffer) {
+    if (!IsLive(buffer)) return;
+    context.OMSetBlendState(selectionBlend, kBlendFactor, kDXDefaultSampleMask);
+    DrawBuffer(buffer, dxptTriangleList, 6, 0);
+    context.OMSetBlendState(nullptr, kBlendFactor, kDXDefaultSampleMask);
+    DrawBuffer(buffer, dxptLineList, 2, 6);
+    DrawBuffer(buffer, dxptLineList, 2, 8);
+  };
+  if (item.SelectionMode == TWavescopeItemSelectionMode::wsismGlobal) {
+    if (SetOverlayGraphMatrices(index, 0, false)) draw(item.VertexBufferSelection);
+    return;
+  }
+  for (int i = 0; i < item.GraphItems.Count(); ++i) {
+    const TWavescopeGraphItem& graph = *item.GraphItems.GetItem(i);
+    if (graph.AllowSelection && SetOverlayGraphMatrices(index, i, false)) draw(graph.VertexBufferSelection);
+  }
+}
+
+bool TWavescope3DCore::RenderFrame(int Index) {
+  std::lock_guard lock(CriticalSection);
+  TWavescopeItem* item = DrawnItem(Index);
+  if (!item || !Renderer || !Renderer->Device() || !Renderer->DeviceContext()) return false;
+  // The frame-rate window closes after a second.
+  const std::uint32_t now = TickCount();
+  dwAppTime = now;
+  const std::uint32_t elapsed = now - dwLastTime;
+  if (elapsed > 1000) {
+    FFPS.store(SaturatingTrunc<std::uint32_t>(static_cast<double>(dwFrames) / elapsed * 1000));
+    dwLastTime = now;
+    dwFrames = 0;
+  }
+  const std::shared_ptr<TDXDevice> device = Renderer->Device();
+  const std::shared_ptr<TDXDeviceContext> contextHandle = Renderer->DeviceContext();
+  TDXDeviceContext& context = *contextHandle;
+  TDXFlushGuard frame(&context);
+
+  if (Failed(Renderer->Clear(BackColorOf(item->BackColor)))) {
+    if (!SuppressErrors()) throw std::runtime_error("Error while clearing D3D device!");
+    return false;
+  }
+  context.OMSetBlendState(nullptr, kBlendFactor, kDXDefaultSampleMask);
+  FireEvent(BeforeD3DRender, this, item);
+
+  const TWavescopeItemAxis& axis = item->Axis;
+  Layer([&] {
+    InitCoordGeometry(Index);
+    if (axis.AxisY.GridVisible) DrawGridBands(Index, *item, item->VertexBufferGridHorizontal, item->VertexCountCoords);
+  });
+  Layer([&] {
+    InitGridVertical(Index);
+    if (axis.AxisX.GridVisible)
+      DrawGridBands(Index, *item, item->VertexBufferGridVertical, item->VertexCountGridVertical);
+  });
+  Layer([&] {
+    if (!axis.CenterLine || axis.CenterLinePosition != TWavescopeItemCenterLinePosition::wsiclpBehind) return;
+    InitCoordGeometry(Index);
+    DrawCenterLine(Index, *item);
+  });
+  Layer([&] {
+    FireEvent(BeforeD3DSamplesRender, this, item);
+    DrawSamples(Index, *item);
+    FireEvent(AfterD3DSamplesRender, this, item);
+  });
+  Layer([&] {
+    if (axis.CenterLine && axis.CenterLinePosition == TWavescopeItemCenterLinePosition::wsiclpFront)
+      DrawCenterLine(Index, *item);
+  });
+  // The overlays wait for the start-up rotation to end.
+  const bool rotating = Animate() && item->StartupAnim;
+  Layer([&] {
+    if (ShowSelection() && !rotating) DrawSelection(Index, *item);
+  });
+  Layer([&] {
+    if (!item->Markers.Visible || rotating) return;
+    if (SetOverlayGraphMatrices(Index, 0, true))
+      DrawBuffer(item->VertexBufferMarkers, dxptLineList, item->VertexCountMarkers, 0);
+  });
+  Layer([&] {
+    if (!ShowCursor() || rotating) return;
+    if (!SetOverlayGraphMatrices(Index, 0, true)) return;
+    if (SolidCursor()) {
+      DrawBuffer(item->VertexBufferCursor, dxptLineList, 2, 0);
+    } else {
+      DrawBuffer(item->VertexBufferCursor, dxptTriangleList, 6, 0);
+      DrawBuffer(item->VertexBufferCursor, dxptLineList, 2, 3);
+    }
+  });
+
+  FireEvent(AfterD3DRender, this, item);
+  if (Failed(Renderer->Present())) return false;
+  ++dwFrames;
+  return true;
+}
+
+}  // namespace wavescope
