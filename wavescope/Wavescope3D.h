@@ -264,6 +264,17 @@ class TWavescope3D : public QWidget, public TWavescope3DCore {
   double SampleLength(int Index, int GraphItemIndex) const;
   void ScrollBarNoUpdate();
   void ScrollBarUpdate();
+  // What the drawing surface's mouse does, in its pixels (PanelSample hands
+  // its events on).
+  void PanelSampleMouseMove(TShiftState Shift, int X, int Y);
+  void PanelSampleMouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+  void PanelSampleMouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+  void PanelSampleDblClick(int X, int Y);
+  void PanelSampleMouseLeave();
+  // A key down on a scroll bar or the surface, as its virtual-key code
+  // (VirtualKeyCode.h). False when OnKeyDown set the code to 0: the key's
+  // own handling in the bar stops there.
+  bool KeyDown(std::uint16_t CharCode);
 
   // ---- The model's hooks ----
   void RepaintPanelSample() override;
