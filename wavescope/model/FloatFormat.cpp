@@ -23,6 +23,14 @@ std::string& SeparatorValue() {
   static std::string separator = ".";
   return separator;
 }
+TNumberTexts& NumberTextsValue() {
+  static TNumberTexts texts;
+  return texts;
+}
+
+// The general layout stays fixed-point down to 0.00001, which is 0.1 x 10^-4:
+// the smallest decimal exponent of a fixed text.
+constexpr int kGeneralFixedLowestExponent = -4;
 
 // The exact decimal expansion of |value| (finite, non-zero) as all its digits
 // and the count of those before the point. A double m x 2^(e - 53) has at
@@ -58,6 +66,16 @@ std::string DecimalSeparator() {
 void SetDecimalSeparator(const std::string& separator) {
   std::lock_guard lock(SeparatorMutex());
   SeparatorValue() = separator;
+}
+
+TNumberTexts NumberTexts() {
+  std::lock_guard lock(SeparatorMutex());
+  return NumberTextsValue();
+}
+
+void SetNumberTexts(const TNumberTexts& texts) {
+  std::lock_guard lock(SeparatorMutex());
+  NumberTextsValue() = texts;
 }
 
 TDecimalDigits RoundDecimal(double value, int precision, int digits) {
@@ -138,6 +156,79 @@ std::string FormatFixed(double value, int precision, int digits) {
     for (int i = 0; i < digits; ++i) text += digitAt(e + i);
   }
   return text;
+}
+
+}  // namespace wavescope
+
+namespace wavescope {
+
+std::string FormatGeneral(double value, int precision, int digits) {
+  if (!std::isfinite(value)) return NonFiniteText(value);
+  precision = std::clamp(precision, 1, kMaxPrecision);
+  digits = std::clamp(digits, 0, kMaxExponentDigits);
+  const TDecimalDigits rounded = RoundDecimal(value, precision, 1 << 20);
+  if (rounded.Digits.empty()) return "0";
+  const std::string& d = rounded.Digits;
+  const int e = rounded.Exponent;
+  const auto size = static_cast<int>(d.size());
+  std::string text = rounded.Negative ? "-" : "";
+  if (e >= kGeneralFixedLowestExponent && e <= precision) {
+    if (e <= 0) {
+      text += "0" + DecimalSeparator() + std::string(static_cast<std::size_t>(-e), '0') + d;
+    } else {
+      text += d.substr(0, static_cast<std::size_t>(std::min(e, size)));
+      if (e > size) text += std::string(static_cast<std::size_t>(e - size), '0');
+      if (size > e) text += DecimalSeparator() + d.substr(static_cast<std::size_t>(e));
+    }
+    return text;
+  }
+  text += d[0];
+  if (size > 1) text += DecimalSeparator() + d.substr(1);
+  const int exponent = e - 1;
+  std::string exponentDigits = std::to_string(std::abs(exponent));
+  if (static_cast<int>(exponentDigits.size()) < digits)
+    exponentDigits.insert(0, static_cast<std::size_t>(digits) - exponentDigits.size(), '0');
+  return text + (exponent < 0 ? "E-" : "E") + exponentDigits;
+}
+
+std::string FormatNumber(double value, int precision, int digits) {
+  std::string text = FormatFixed(value, precision, digits);
+  // The exponent layout and the non-finite texts take no groups.
+  if (text.find_first_of("EIN") != std::string::npos) return text;
+  const std::size_t first = text[0] == '-' ? 1 : 0;
+  std::size_t end = first;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  const std::string separator = NumberTexts().ThousandSeparator;
+  for (std::size_t i = end; i > first + 3; i -= 3) text.insert(i - 3, separator);
+  return text;
+}
+
+std::string FormatCurrency(double value, int precision, int digits) {
+  std::string amount = FormatNumber(value, precision, digits);
+  const bool negative = !amount.empty() && amount[0] == '-';
+  if (negative) amount.erase(0, 1);
+  const TNumberTexts texts = NumberTexts();
+  std::string text = negative ? "-" : "";
+  if (texts.CurrencyString.empty()) return text + amount;
+  const std::string space = texts.CurrencySpace ? " " : "";
+  if (texts.CurrencyBefore) return text + texts.CurrencyString + space + amount;
+  return text + amount + space + texts.CurrencyString;
+}
+
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
+  switch (format) {
+    case TFloatFormat::ffGeneral:
+      return FormatGeneral(value, precision, digits);
+    case TFloatFormat::ffExponent:
+      return FormatExponent(value, precision, digits);
+    case TFloatFormat::ffFixed:
+      return FormatFixed(value, precision, digits);
+    case TFloatFormat::ffNumber:
+      return FormatNumber(value, precision, digits);
+    case TFloatFormat::ffCurrency:
+      return FormatCurrency(value, precision, digits);
+  }
+  return FormatGeneral(value, precision, digits);
 }
 
 }  // namespace wavescope

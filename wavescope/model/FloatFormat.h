@@ -1,10 +1,12 @@
 // Number texts of the waveform display: the float format selector of the axis
-// settings, the decimal separator, and the fixed and exponent layouts that the
-// byte-size texts and the axis captions share.
+// settings, the separators, and the one formatter (FloatToStrF, with its
+// general, exponent, fixed, number and currency layouts) that the byte-size
+// texts and the axis captions share.
 //
-// The separator comes from the user's locale. The model knows no toolkit, so
-// it holds the separator itself ("." until told otherwise); the Qt side sets
-// it from QLocale::system() at start-up and on a locale change.
+// The separators and the currency text come from the user's locale. The model
+// knows no toolkit, so it holds them itself ("." and "," and none until told
+// otherwise); the widget sets them from QLocale::system() when it is made and
+// on a locale change.
 //
 // Rounding: a value is rounded once, half away from zero on its exact decimal
 // expansion, at the coarser of two limits: precision significant digits and
@@ -30,6 +32,17 @@ enum class TFloatFormat : std::uint8_t {
 std::string DecimalSeparator();
 void SetDecimalSeparator(const std::string& separator);
 
+// The locale's number texts (UTF-8) beyond the decimal separator, for the
+// number and currency layouts; safe from any thread.
+struct TNumberTexts {
+  std::string ThousandSeparator = ",";
+  std::string CurrencyString;   // "$", "€"
+  bool CurrencyBefore = true;   // "$1.00", else "1.00 €"
+  bool CurrencySpace = false;   // a space between the amount and the currency
+};
+TNumberTexts NumberTexts();
+void SetNumberTexts(const TNumberTexts& texts);
+
 // A value rounded as above: |value| = 0.Digits x 10^Exponent, Digits without
 // leading or trailing zeros; zero has empty Digits.
 struct TDecimalDigits {
@@ -48,5 +61,23 @@ std::string FormatFixed(double value, int precision, int digits);
 // "-d.dddE+dddd": precision (1 to 18) digits in all, an exponent sign always,
 // at least digits (0 to 4) exponent digits.
 std::string FormatExponent(double value, int precision, int digits);
+
+// The shortest text of value at precision (1 to 18) significant digits:
+// fixed-point ("-ddd.ddd", no trailing zeros, "0" for zero) while it has no
+// more integer digits than precision and is at least 0.00001 in size, else
+// "-d.dddE-dd" (no trailing zeros, a sign only for a negative exponent, at
+// least digits (0 to 4) exponent digits).
+std::string FormatGeneral(double value, int precision, int digits);
+
+// FormatFixed with the thousand separator between groups of three integer
+// digits ("-1,234,567.00").
+std::string FormatNumber(double value, int precision, int digits);
+
+// FormatNumber with the currency text placed as the locale places it, the
+// minus sign in front of all.
+std::string FormatCurrency(double value, int precision, int digits);
+
+// One text of value in the given layout: the run time's FloatToStrF.
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 
 }  // namespace wavescope
