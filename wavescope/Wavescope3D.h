@@ -40,6 +40,7 @@
 
 #include <QFont>
 #include <QPixmap>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -51,6 +52,7 @@
 
 #include "Canvas.h"
 #include "FatScrollBar.h"
+#include "SampleFlatScrollBar.h"
 #include "Wavescope3DCore.h"
 #include "WavescopeFont.h"
 #include "model/WavescopeModel.h"
@@ -64,7 +66,6 @@ namespace wavescope {
 class TPanelSample;
 class TSamplePicture;
 class TSampleScrollBar;
-class TSampleFlatScrollBar;
 class TWavescope3DPanelControls;
 
 // Which scroll bar the component shows under the graph.
@@ -285,6 +286,7 @@ class TWavescope3D : public QWidget, public TWavescope3DCore {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;  // the locale's number texts
   void wheelEvent(QWheelEvent* event) override;  // view
 
  public:
@@ -313,6 +315,13 @@ class TWavescope3D : public QWidget, public TWavescope3DCore {
  private:
   void AlignChildren();
   void ApplyScrollBarVisibility();
+  // The item of the caption pass in progress, else the active item.
+  TWavescopeItem* CaptionItem() const;
+  // A new label for the caption (a re-creating pass) or the next one of its
+  // axis given Text; null when the axis has no label left.
+  QLabel* CaptionLabel(const QString& Text, QWidget* panel, const TWavescopeFont& font, QPoint place,
+                       std::vector<QLabel*>& labels, int& index);
+  int VerticalCaptionTop(const TWavescopeItem& item, const QRect& DrawRect) const;
   // The surface's width and visibility for the render thread.
   void PublishSurfaceState();
 
@@ -326,6 +335,7 @@ class TWavescope3D : public QWidget, public TWavescope3DCore {
   TColor FBackgroundColor = clBlack;
   // The font DrawCaptionCalcTextRect measures with (the canvas font).
   QFont FCanvasFont;
+  TWavescopeItem* FCaptionItem = nullptr;
 };
 
 // The text of the settings check of Initialize.
