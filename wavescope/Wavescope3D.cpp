@@ -74,6 +74,8 @@ TWavescope3D::TWavescope3D(QWidget* parent) : QWidget(parent) {
   const auto makeCaptionPanel = [this](const char* name) {
     auto* panel = new QWidget(PanelGraph);
     panel->setObjectName(QString::fromLatin1(name));
+    // Empty until AdjustPanels places it (an axis placed nowhere leaves it so).
+    panel->resize(0, 0);
     SetBackground(panel, clBlack);
     panel->hide();
     return panel;
