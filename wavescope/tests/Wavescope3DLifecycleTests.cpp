@@ -345,6 +345,61 @@ TEST_F(Lifecycle, ActiveIndexStartsTheRotationOnlyWhenItIsOneOfTheAnimations) {
   EXPECT_EQ(W->ActiveIndex(), 5);
 }
 
+TEST_F(Lifecycle, AnItemLeftOnAReleasedDeviceIsBuiltAgainWhenItBecomesActive) {
+  ShowWidget(300, 200);
+  AddItem();
+  AddItem(2);
+  W->Initialize(1);
+  W->Initialize(0);
+  const auto live = [&](int index) {
+    std::lock_guard lock(W->CriticalSection);
+    const TWavescopeItem* item = W->Items().GetItem(index);
+    bool all = true;
+    for (int g = 0; g < item->GraphItems.Count(); ++g) all = all && IsLive(item->GraphItems.GetItem(g)->VertexBufferSamples);
+    return all;
+  };
+  ASSERT_TRUE(live(0));
+  ASSERT_TRUE(live(1));
+  W->resize(320, 200);  // a new device: only the active item is rebuilt
+  EXPECT_TRUE(live(0));
+  EXPECT_FALSE(live(1));
+  W->SetActiveIndex(1);
+  EXPECT_TRUE(live(1));
+  W->StartRendering();
+  EXPECT_TRUE(WaitForSurfaceFilled());
+}
+
+TEST_F(Lifecycle, PropertiesAnimationsAndRebuildsWhileRendering) {
+  ShowWidget(300, 200);
+  AddItem(2);
+  AddItem();
+  W->SetShowControls(true);
+  W->Initialize(1);
+  W->Initialize(0);
+  W->StartRendering();
+  ASSERT_TRUE(WaitForFrames(2));
+  for (int i = 0; i < 24; ++i) {
+    const bool odd = i % 2 != 0;
+    W->SetShowCursor(odd);
+    W->SetShowMarkers(!odd);
+    W->SetShowSelection(odd);
+    W->SetSolidCursor(!odd);
+    W->SetSampleScroll(odd);
+    W->SetCursorColor(odd ? 0xFFFF0000 : 0xFFFFFFFF);
+    W->SetSuppressErrors(odd);
+    W->SetCameraDistanceOffset(odd ? -40 : 0);
+    W->SetSleepBetweenFrames(odd ? 1 : 10);
+    W->SetAnimate(!odd);
+    W->SetAnimationDuration(odd ? 100 : 500);
+    W->SetupStartupAnim(W->ActiveIndex());
+    if (i % 4 == 0) W->InitializeGeometries(W->ActiveIndex());
+    if (i % 6 == 0) W->SetActiveIndex(odd ? 1 : 0);
+    if (i % 8 == 0) W->UpdateCaptions();
+    ASSERT_TRUE(WaitForFrames(1)) << i;
+  }
+  W->StopRendering();
+}
+
 TEST_F(Lifecycle, DestructionWhileRenderingStopsTheThreadFirst) {
   for (int round = 0; round < 4; ++round) {
     ShowWidget(240 + 20 * round, 160);

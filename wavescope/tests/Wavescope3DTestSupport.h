@@ -102,17 +102,20 @@ class Wavescope3DTest : public ::testing::Test {
     return W->screen()->grabWindow(0, origin.x(), origin.y(), W->width(), W->height()).toImage();
   }
 
-  // Waits until the screen shows the item's background at the surface's
-  // four corners, that is until a frame of the surface's size has been shown.
+  // Waits until a frame of the surface's size has been shown: the four
+  // corners and the centre of the surface show the item's background or
+  // what is drawn on it, not the black of a window without a frame.
   bool WaitForSurfaceFilled() {
-    return WaitUntil([&] {
+    const bool filled = WaitUntil([&] {
       const QImage image = GrabSurface();
       if (image.isNull() || image.width() < 1 || image.height() < 1) return false;
       const int r = image.width() - 1, b = image.height() - 1;
-      for (const QPoint p : {QPoint(0, 0), QPoint(r, 0), QPoint(0, b), QPoint(r, b)})
-        if (!(PixelAt(image, p.x(), p.y()) == kBackRgb)) return false;
+      for (const QPoint p : {QPoint(0, 0), QPoint(r, 0), QPoint(0, b), QPoint(r, b), QPoint(r / 2, b / 2)})
+        if (PixelAt(image, p.x(), p.y()) == TRgb{0, 0, 0}) return false;
       return true;
     });
+    if (!filled) GrabSurface().save(QString::fromStdString(ScreenshotPath("widget-surface-not-filled")));
+    return filled;
   }
 
   // $00BBGGRR and what the screen shows of it.
