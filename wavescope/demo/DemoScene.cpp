@@ -1,5 +1,7 @@
 #include "DemoScene.h"
 
+#include <QPainter>
+
 #include <cmath>
 #include <mutex>
 
@@ -54,6 +56,17 @@ TDemoOptions ParseDemoOptions(const QStringList& arguments) {
   return options;
 }
 
+QPixmap DemoLogo(int width, int height) {
+  QPixmap logo(width, height);
+  logo.fill(ToQColor(kBackColor));
+  QPainter painter(&logo);
+  painter.setPen(ToQColor(kStartMarkerColor));
+  QFont font = ToQFont(TWavescopeFont{"Tahoma", 20, kStartMarkerColor});
+  painter.setFont(font);
+  painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("Wavescope3D"));
+  return logo;
+}
+
 QString SecondsText(double frames) { return QString::number(frames / kSampleRate, 'f', 2) + QStringLiteral(" s"); }
 
 void SetUpDemo(TWavescope3D& widget, const TDemoOptions& options) {
@@ -63,6 +76,7 @@ void SetUpDemo(TWavescope3D& widget, const TDemoOptions& options) {
   widget.SetShowControls(true);
   widget.SetAllowAmplitudeChangeWithKey(true);
   widget.SetMaximumVertexCount(20000);
+  widget.SetPanel3DPicture(DemoLogo(options.Width, options.Height));
   widget.PanelControls->ControlsCustom = QStringList{QStringLiteral("Demo")};
   widget.PanelControls->ControlsCustomHints = QStringList{QStringLiteral("A label of the host's own.")};
 

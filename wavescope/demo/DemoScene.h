@@ -12,6 +12,7 @@
 // The demo program (Wavescope3DDemo) and the widget's screenshot tests use it.
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,10 @@ struct TDemoOptions {
 // --bar=windows|flat|none, --display=mono|stereo|multi, --antialiasing=N,
 // --screenshot=FILE, --logo, --size=WxH. Unknown arguments are ignored.
 TDemoOptions ParseDemoOptions(const QStringList& arguments);
+
+// The logo the widget shows while it has no device: the name on the
+// background colour, drawn at the given size.
+QPixmap DemoLogo(int width, int height);
 
 // A time text: "1.25 s".
 QString SecondsText(double frames);
