@@ -21,11 +21,31 @@ extern "C" const char* __lsan_default_suppressions() {
 // their teardown (and that of the X connection) for races. Only calls made from inside those libraries are
 // left out; every access of our own code is still checked. LLVM's JIT lock,
 // taken inside a draw, is held by nothing else of ours: the lock cycle it is
-// seen in has a second edge that cannot happen.
+// seen in has a second edge that cannot happen. LLVM's own locks are left out
+// like Mesa's: taken in LLVM and released in Mesa (or the other way), they
+// pile up as held locks in a thread that draws for many devices, until the
+// deadlock detector's table of 64 overflows (a fresh device per resize).
+// The JIT code LLVM makes for a draw registers its unwind tables with the
+// C++ runtime's unwinder, whose lock is then seen taken from inside a draw
+// and never released: the unwinder's own calls are left out too. Qt's GUI
+// library news and deletes the state of a thread of its own that it starts
+// when a widget window is shown, whose GLib event loop and D-Bus connection
+// (the platform theme's) share file descriptors with the GUI thread's loop.
+// The dynamic loader frees a finished thread's block of a dlopen'ed
+// library's thread-local storage (Mesa's) that the next thread then gets: that
+// race is told by the loader's function (leaving the loader's calls out
+// altogether would hide its lock from the GL libraries' lock order).
 extern "C" const char* __tsan_default_suppressions() {
   return "called_from_lib:swrast_dri.so\n"
+         "called_from_lib:libLLVM\n"
+         "called_from_lib:libgcc_s.so.1\n"
          "called_from_lib:libQt6Core.so.6\n"
+         "called_from_lib:libQt6Gui.so.6\n"
+         "called_from_lib:libQt6DBus.so.6\n"
+         "called_from_lib:libglib-2.0.so.0\n"
+         "called_from_lib:libdbus-1.so.3\n"
          "called_from_lib:libQt6XcbQpa.so.6\n"
+         "race:_dl_deallocate_tls\n"
          "mutex:libxcb.so.1\n"
          "deadlock:libLLVM\n";
 }
