@@ -351,10 +351,10 @@ void TWavescope3D::PanelResize() {
 
 void TWavescope3D::AlignChildren() {
   QRect client = rect();
-  if (!PanelControls->isHidden()) {
-    PanelControls->setGeometry(client.left(), client.top(), client.width(), PanelControls->height());
-    client.setTop(client.top() + PanelControls->height());
-  }
+  // The controls bar has the full width even while hidden: it places its
+  // right-aligned labels from that width when it first shows.
+  PanelControls->setGeometry(client.left(), client.top(), client.width(), PanelControls->height());
+  if (!PanelControls->isHidden()) client.setTop(client.top() + PanelControls->height());
   // The bars stack up from the bottom, the standard one lowest.
   for (QWidget* bar : {static_cast<QWidget*>(ScrollBarSample), static_cast<QWidget*>(FlatScrollBarSample)}) {
     if (bar->isHidden()) continue;

@@ -6,7 +6,7 @@
 //   TDemoOptions options = ParseDemoOptions(app.arguments());
 //   TWavescope3D w;
 //   SetUpDemo(w, options);       // properties, events, the item
-//   w.resize(900, 420); w.show();
+//   w.resize(options.Width, options.Height); w.show();
 //   w.Initialize(0); w.StartRendering();
 //
 // The demo program (Wavescope3DDemo) and the widget's screenshot tests use it.
@@ -40,8 +40,8 @@ struct TDemoOptions {
   std::uint32_t Antialiasing = 4;
   QString Screenshot;  // write the screen under the widget here, then quit
   bool Logo = false;   // close the item again: the logo shows
-  int Width = 900;
-  int Height = 420;
+  int Width = 1100;
+  int Height = 440;
 };
 
 // --bar=windows|flat|none, --display=mono|stereo|multi, --antialiasing=N,

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <cmath>
 #include <mutex>
 
 #include "DemoScene.h"
@@ -55,7 +56,12 @@ class DemoScreenshot : public Wavescope3DTest {
 
 TEST_F(DemoScreenshot, TheWholeComponent) {
   Start({});
-  W->FActiveMarker = 1;  // the hover of the mouse: the end of the first pair
+  // The mouse over the end of the first pair: column X shows the position
+  // X / (W - 2) x Length at zoom 1.
+  const int surfaceWidth = W->PanelSample->width();
+  const int x = static_cast<int>(std::lround((surfaceWidth - 2) * demo::kMarkerPairs[0][1] / demo::kSeconds));
+  QTest::mouseMove(W->Surface(), QPoint(x, W->PanelSample->height() / 10));
+  ASSERT_TRUE(WaitUntil([&] { return W->FActiveMarker.load() == 1; }));
   ASSERT_TRUE(WaitForFrames(3));
   const QImage image = GrabWidget();
   image.save(QString::fromStdString(ScreenshotPath("wavescope-demo")));
