@@ -400,6 +400,60 @@ TEST_F(Lifecycle, PropertiesAnimationsAndRebuildsWhileRendering) {
   W->StopRendering();
 }
 
+TEST_F(Lifecycle, TheControlsBarShowsAcrossTheWholeWidthAboveTheGraph) {
+  ShowWidget(900, 300);
+  AddItem();
+  W->SetShowControls(true);
+  W->Initialize(0);
+  TWavescope3DPanelControls& bar = *W->PanelControls;
+  ASSERT_TRUE(bar.isVisible());
+  EXPECT_EQ(bar.geometry(), QRect(0, 0, 900, bar.height()));
+  EXPECT_GT(bar.height(), 0);
+  EXPECT_EQ(W->PanelGraph->y(), bar.height());
+  // Its right-aligned labels are placed from the width it has when it first shows.
+  ASSERT_NE(bar.LabelTotal, nullptr);
+  EXPECT_EQ(bar.LabelTotal->geometry().right() + 1, 900 - bar.ControlsSpacing);
+  // Without ShowControls the next device hides it and gives its room back.
+  W->SetShowControls(false);
+  W->resize(910, 300);
+  EXPECT_TRUE(bar.isHidden());
+  EXPECT_EQ(W->PanelGraph->y(), 0);
+}
+
+TEST_F(Lifecycle, ActiveIndexFitsTheBarOnlyToAValidItem) {
+  ShowWidget(300, 200);
+  AddItem();
+  W->Initialize(0);
+  {
+    std::lock_guard lock(W->CriticalSection);
+    W->Items().GetItem(0)->SetZoom(4);
+  }
+  W->SetActiveIndex(0);
+  EXPECT_EQ(W->ScrollBarSample->Max(), 4000);  // Trunc(Zoom x 1000)
+  W->SetActiveIndex(1);  // no such item: the bar stays as it is
+  EXPECT_EQ(W->ScrollBarSample->Max(), 4000);
+  W->SetActiveIndex(-1);
+  EXPECT_EQ(W->ScrollBarSample->Max(), 4000);
+}
+
+TEST_F(Lifecycle, ADeviceFailingAtAResizeReachesTheResizesCaller) {
+  ShowWidget(300, 200);
+  AddItem();
+  W->SetAntialiasing(1);
+  W->Initialize(0);
+  W->SetAntialiasing(8);
+  try {
+    W->resize(320, 200);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Failed to initialize Direct3D 11!");
+  }
+  EXPECT_EQ(W->Renderer, nullptr);
+  W->SetAntialiasing(1);
+  W->resize(330, 200);
+  EXPECT_NE(W->Renderer, nullptr);
+}
+
 TEST_F(Lifecycle, DestructionWhileRenderingStopsTheThreadFirst) {
   for (int round = 0; round < 4; ++round) {
     ShowWidget(240 + 20 * round, 160);
