@@ -4,6 +4,8 @@
 // pictures are kept in build/test-screenshots/.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QLabel>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <cmath>
@@ -118,6 +120,20 @@ TEST_F(DemoScreenshot, TheLogo) {
   bool green = false;
   for (int x = 0; x < image.width(); ++x) green = green || PixelAt(image, x, left.y()).g > 200;
   EXPECT_TRUE(green);
+}
+
+TEST(DemoProgram, WritesItsScreenshotAndQuits) {
+  const QString path = QString::fromStdString(ScreenshotPath("wavescope-demo-program"));
+  QFile::remove(path);
+  QProcess demo;
+  demo.start(QStringLiteral(WAVESCOPE_DEMO_PROGRAM),
+             {QStringLiteral("--bar=flat"), QStringLiteral("--display=mono"), QStringLiteral("--antialiasing=1"),
+              QStringLiteral("--size=640x300"), QStringLiteral("--screenshot=") + path});
+  ASSERT_TRUE(demo.waitForFinished(kRenderWaitMs * 3));
+  EXPECT_EQ(demo.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+  const QImage image(path);
+  EXPECT_EQ(image.size(), QSize(640, 300));
 }
 
 }  // namespace
