@@ -575,6 +575,7 @@ void TWavescope3D::SetSelection(int Index, double StartPosition, double EndPosit
 // ---- The render thread's packets -----------------------------------------
 
 bool TWavescope3D::event(QEvent* event) {
+  AcceptHandOver(event);  // a packet event comes from the render thread
   if (event->type() == WM_SCROLLBARPOSITION) {
     // The bar's page centred on the playback position; its change moves the view.
     if (const auto packet = static_cast<TScrollBarPositionEvent*>(event)->TakePacket())

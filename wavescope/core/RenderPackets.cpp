@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace wavescope {
 
 namespace {
@@ -17,7 +21,24 @@ QEvent::Type WM_SELECTIONTEXT() {
   return type;
 }
 
+void AnnounceHandOver(const void* object) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(const_cast<void*>(object));
+#else
+  (void)object;
+#endif
+}
+
+void AcceptHandOver(const void* object) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(const_cast<void*>(object));
+#else
+  (void)object;
+#endif
+}
+
 void PostPacketEvent(QObject* receiver, QEvent* event) {
+  AnnounceHandOver(event);
   // postEvent takes the event over, also when it cannot deliver it.
   QCoreApplication::postEvent(receiver, event);
 }

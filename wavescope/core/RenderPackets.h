@@ -11,6 +11,7 @@
 // silence scan, finds one packet per kind, never a pile).
 //
 //   bool TMyWidget::event(QEvent* e) {
+//     AcceptHandOver(e);
 //     if (e->type() == WM_SCROLLBARPOSITION) {
 //       const auto packet = static_cast<TScrollBarPositionEvent*>(e)->TakePacket();
 //       ...
@@ -66,12 +67,23 @@ class TPacketGate {
   std::atomic<bool> FWaiting{false};
 };
 
+// Qt hands a posted event to the receiving thread under its own locks, which
+// ThreadSanitizer cannot see in a Qt built without it: the poster announces
+// the hand-over of the event, and the receiving thread accepts it before it
+// reads the event (the receiver's event() first thing, and the event itself
+// when it is taken or freed). Nothing outside ThreadSanitizer builds.
+void AnnounceHandOver(const void* object);
+void AcceptHandOver(const void* object);
+
 template <class TPacket>
 class TPacketEvent : public QEvent {
  public:
   TPacketEvent(QEvent::Type type, std::unique_ptr<TPacket> packet, std::shared_ptr<TPacketGate> gate)
       : QEvent(type), FPacket(std::move(packet)), FGate(std::move(gate)) {}
-  ~TPacketEvent() override { ReleaseGate(); }
+  ~TPacketEvent() override {
+    AcceptHandOver(this);
+    ReleaseGate();
+  }
   TPacketEvent(const TPacketEvent&) = delete;
   TPacketEvent& operator=(const TPacketEvent&) = delete;
 
@@ -79,6 +91,7 @@ class TPacketEvent : public QEvent {
   const TPacket* Packet() const { return FPacket.get(); }
   // The packet is the caller's now, and the render thread may post the next.
   std::unique_ptr<TPacket> TakePacket() {
+    AcceptHandOver(this);
     ReleaseGate();
     return std::move(FPacket);
   }

@@ -61,6 +61,7 @@ std::optional<TSelectionTextPacket> TWavescopeTestHost::LastSelectionTexts() con
 }
 
 bool TWavescopeTestHost::event(QEvent* event) {
+  AcceptHandOver(event);  // a packet event comes from the render thread
   if (event->type() == WM_SCROLLBARPOSITION) {
     const auto packet = static_cast<TScrollBarPositionEvent*>(event)->TakePacket();
     std::lock_guard lock(FPacketsMutex);
