@@ -2,28 +2,22 @@
 
 #include <QPainter>
 
-#include <cmath>
+#include <memory>
 #include <mutex>
 
 #include "Wavescope3DPanelControls.h"
+#include "WavescopeAudio.h"
+#include "WavescopeDemoScene.h"
 
 namespace wavescope::demo {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-// Left: a 3 Hz sine under a slow swell; right: two tones beating.
-float LeftSample(int frame) {
-  const double t = static_cast<double>(frame) / kSampleRate;
-  return static_cast<float>(0.85 * std::sin(2 * kPi * 3 * t) * (0.55 + 0.45 * std::sin(2 * kPi * 0.25 * t)));
+// The captions' and the bar's texts: milliseconds of the decoded stream.
+QString TimeText(const TDecodedAudio& audio, double bytes) {
+  const double seconds = bytes / BytePosition(audio, 1.0);
+  return QString::number(seconds * 1000, 'f', 1) + QStringLiteral(" ms");
 }
-float RightSample(int frame) {
-  const double t = static_cast<double>(frame) / kSampleRate;
-  return static_cast<float>(0.45 * std::sin(2 * kPi * 7 * t) + 0.35 * std::sin(2 * kPi * 7.5 * t));
-}
-
-double Frames(double seconds) { return seconds * kSampleRate; }
 
 }  // namespace
 
@@ -41,6 +35,8 @@ TDemoOptions ParseDemoOptions(const QStringList& arguments) {
       if (value == QLatin1String("multi")) options.Display = TWavescopeType::wstMulti;
     } else if (argument.startsWith(QLatin1String("--antialiasing="))) {
       options.Antialiasing = value.toUInt();
+    } else if (argument.startsWith(QLatin1String("--file="))) {
+      options.File = value;
     } else if (argument.startsWith(QLatin1String("--screenshot="))) {
       options.Screenshot = value;
     } else if (argument == QLatin1String("--logo")) {
@@ -61,28 +57,30 @@ QPixmap DemoLogo(int width, int height) {
   logo.fill(ToQColor(kBackColor));
   QPainter painter(&logo);
   painter.setPen(ToQColor(kStartMarkerColor));
-  QFont font = ToQFont(TWavescopeFont{"Tahoma", 20, kStartMarkerColor});
-  painter.setFont(font);
+  painter.setFont(ToQFont(TWavescopeFont{"Tahoma", 20, kStartMarkerColor}));
   painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("Wavescope3D"));
   return logo;
 }
 
-QString SecondsText(double frames) { return QString::number(frames / kSampleRate, 'f', 2) + QStringLiteral(" s"); }
-
-void SetUpDemo(TWavescope3D& widget, const TDemoOptions& options) {
+bool SetUpDemo(TWavescope3D& widget, const TDemoOptions& options) {
   widget.SetScrollBarType(options.ScrollBar);
   widget.SetAntialiasing(options.Antialiasing);
-  widget.SetShowCursor(true);
   widget.SetShowControls(true);
   widget.SetAllowAmplitudeChangeWithKey(true);
-  widget.SetMaximumVertexCount(20000);
   widget.SetPanel3DPicture(DemoLogo(options.Width, options.Height));
   widget.PanelControls->ControlsCustom = QStringList{QStringLiteral("Demo")};
   widget.PanelControls->ControlsCustomHints = QStringList{QStringLiteral("A label of the host's own.")};
+  {
+    std::lock_guard lock(widget.CriticalSection);
+    widget.Items().Clear();
+  }
+  const TDecodedAudio audio = options.File.isEmpty() ? AddSineItem44k(widget, kSineSeconds)
+                                                     : LoadMpegItem(widget, options.File.toStdString());
+  // The core's scene: markers, selection, the cursor (shown), zoom 1.
+  DressDemoItem(widget, kCursor, 1, 0);
 
-  const auto text = [](double frames) { return SecondsText(frames).toStdString(); };
-  widget.OnNeedAxisXText = [](QObject*, TWavescopeItem*, double value) { return SecondsText(value); };
-  widget.OnNeedPlaybackPosition = [](TWavescope3DBase*, TWavescopeItem*) { return Frames(kCursor); };
+  const auto text = [audio](double bytes) { return TimeText(audio, bytes).toStdString(); };
+  widget.OnNeedAxisXText = [audio](QObject*, TWavescopeItem*, double value) { return TimeText(audio, value); };
   widget.OnNeedPlayStatus = [](TWavescope3DBase*, TWavescopeItem*) { return TWavescopePlayStatus::wspsStoped; };
   widget.OnSelectionTextNeeded = [text](TWavescope3DBase*, TWavescopeItem* item, TWavescopeGraphItem*,
                                         std::string& start, std::string& end, std::string& length,
@@ -92,41 +90,28 @@ void SetUpDemo(TWavescope3D& widget, const TDemoOptions& options) {
     length = "Selection: " + text(item->SelectionEnd - item->SelectionStart);
     total = "Total: " + text(item->Length());
   };
-  widget.OnCursorPositionTextNeeded = [](QObject*, TWavescopeItem*, TWavescopeGraphItem*, double position,
-                                         QString& cursor) { cursor = QStringLiteral("Position: ") + SecondsText(position); };
+  widget.OnCursorPositionTextNeeded = [audio](QObject*, TWavescopeItem*, TWavescopeGraphItem*, double position,
+                                              QString& cursor) {
+    cursor = QStringLiteral("Position: ") + TimeText(audio, position);
+  };
 
   std::lock_guard lock(widget.CriticalSection);
-  widget.Items().Clear();
-  TWavescopeItem* item = widget.Items().Add();
-  item->DisplayType = options.Display;
+  TWavescopeItem* item = widget.ActiveItem();
+  if (!item) return false;
   // Not black: the selection brightens what lies under it.
   item->BackColor = kBackColor;
-  item->MultiCount = 2;
+  item->DisplayType = options.Display;
+  item->MultiCount = item->GraphItems.Count();
   item->Axis.AxisY.RangeType = TWavescopeItemAxisRangeType::wsiartCustom;
   item->Axis.AxisY.GridCount = 4;
   item->Axis.CenterLinePosition = TWavescopeItemCenterLinePosition::wsiclpFront;
-  for (int channel = 0; channel < 2; ++channel) {
-    TWavescopeGraphItem* graph = item->GraphItems.Add();
-    graph->Name = "Channel " + std::to_string(channel + 1);
-    graph->StereoID = channel == 0 ? TWavescopeGraphItemStereoID::wsgisidLeft : TWavescopeGraphItemStereoID::wsgisidRight;
-    graph->Group = channel;
-    graph->Color = channel == 0 ? 0x00BB00 : 0xD0A020;  // $00BBGGRR: green, a light blue
-    graph->SetSamplesLength(kFrames);
-    auto* samples = static_cast<TWSGISample*>(graph->Samples());
-    for (int frame = 0; frame < kFrames; ++frame)
-      samples[frame].Value = channel == 0 ? LeftSample(frame) : RightSample(frame);
+  for (int g = 0; g < item->GraphItems.Count(); ++g) {
+    TWavescopeGraphItem* graph = item->GraphItems.GetItem(g);
+    graph->Name = "Channel " + std::to_string(g + 1);
+    graph->Group = g;
+    graph->Color = g == 0 ? 0x00BB00 : 0xD0A020;  // $00BBGGRR: green, a light blue
   }
-  item->SetLength(kFrames);
-  for (const auto& pair : kMarkerPairs) {
-    TWavescopeMarker* start = item->Markers.Add();
-    start->Position = Frames(pair[0]);
-    start->Color = kStartMarkerColor;
-    TWavescopeMarker* end = item->Markers.Add();
-    end->Position = Frames(pair[1]);
-    end->Color = kEndMarkerColor;
-  }
-  item->SelectionStart = Frames(kSelection[0]);
-  item->SelectionEnd = Frames(kSelection[1]);
+  return audio.Frames > 0;
 }
 
 }  // namespace wavescope::demo

@@ -1,7 +1,9 @@
-// The waveform widget's demo scene: a generated two-channel signal of four
-// seconds at 44100 Hz (positions in sample frames), two marker pairs, a
-// selection, the cursor at a fixed playback position, the controls bar with
-// a custom label, and time texts for the captions and the bar.
+// The waveform widget's demo scene, grown from the core's demo scene
+// (WavescopeDemoScene.h): its stereo sine of 50 ms at 44.1 kHz, or an MPEG
+// file decoded by the audio layer, with its two marker pairs, selection and
+// cursor; here also the display type, the bar, the controls bar with a custom
+// label, the logo, and time texts for the captions and the bar. Positions are
+// bytes of the decoded float stream, as the program's host keeps them.
 //
 //   TDemoOptions options = ParseDemoOptions(app.arguments());
 //   TWavescope3D w;
@@ -23,21 +25,19 @@
 
 namespace wavescope::demo {
 
-inline constexpr int kSampleRate = 44100;
-inline constexpr int kSeconds = 4;
-inline constexpr int kFrames = kSampleRate * kSeconds;
-// Where things are, in seconds.
-inline constexpr double kMarkerPairs[2][2] = {{0.5, 1.2}, {2.0, 2.8}};
-inline constexpr double kSelection[2] = {1.4, 1.9};
-inline constexpr double kCursor = 3.2;
+inline constexpr double kSineSeconds = 0.05;
+// Where the core's scene puts things, as fractions of the item's length.
+inline constexpr double kMarkerPairs[2][2] = {{0.10, 0.30}, {0.60, 0.85}};
+inline constexpr double kSelection[2] = {0.40, 0.55};
+inline constexpr double kCursor = 0.70;
 inline constexpr std::uint32_t kStartMarkerColor = 0x00FF00;  // $00BBGGRR
-inline constexpr std::uint32_t kEndMarkerColor = 0x008000;
 inline constexpr std::uint32_t kBackColor = 0x00281C14;  // a dark blue grey
 
 struct TDemoOptions {
   TWavescopeScrollBarType ScrollBar = TWavescopeScrollBarType::wssbtWindows;
   TWavescopeType Display = TWavescopeType::wstStereo;
   std::uint32_t Antialiasing = 4;
+  QString File;        // an MPEG file to show instead of the sine
   QString Screenshot;  // write the screen under the widget here, then quit
   bool Logo = false;   // close the item again: the logo shows
   int Width = 1100;
@@ -45,17 +45,16 @@ struct TDemoOptions {
 };
 
 // --bar=windows|flat|none, --display=mono|stereo|multi, --antialiasing=N,
-// --screenshot=FILE, --logo, --size=WxH. Unknown arguments are ignored.
+// --file=MPEG, --screenshot=FILE, --logo, --size=WxH. Unknown arguments are
+// ignored.
 TDemoOptions ParseDemoOptions(const QStringList& arguments);
 
 // The logo the widget shows while it has no device: the name on the
 // background colour, drawn at the given size.
 QPixmap DemoLogo(int width, int height);
 
-// A time text: "1.25 s".
-QString SecondsText(double frames);
-
-// Sets the widget's properties and events and adds the item (under the lock).
-void SetUpDemo(TWavescope3D& widget, const TDemoOptions& options);
+// Sets the widget's properties and events and adds the item (under the
+// lock). False when the file could not be decoded (the item stays, empty).
+bool SetUpDemo(TWavescope3D& widget, const TDemoOptions& options);
 
 }  // namespace wavescope::demo

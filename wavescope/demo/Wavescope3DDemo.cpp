@@ -1,7 +1,8 @@
 // The waveform widget's demo: the demo scene in a window of its own.
 //
 //   Wavescope3DDemo [--bar=windows|flat|none] [--display=mono|stereo|multi]
-//                   [--antialiasing=N] [--size=WxH] [--logo] [--screenshot=FILE]
+//                   [--antialiasing=N] [--size=WxH] [--file=MPEG] [--logo]
+//                   [--screenshot=FILE]
 //
 // With --screenshot the program waits until the start-up rotation has
 // ended and a few frames have been shown, writes the screen under the
@@ -25,7 +26,10 @@ int main(int argc, char** argv) {
   widget.setWindowTitle(QStringLiteral("Wavescope3D demo"));
   std::atomic<int> frames{0};
   widget.AfterD3DRender = [&](TWavescope3DBase*, TWavescopeItem*) { ++frames; };
-  demo::SetUpDemo(widget, options);
+  if (!demo::SetUpDemo(widget, options)) {
+    std::fprintf(stderr, "Cannot decode %s\n", options.File.toLocal8Bit().constData());
+    return 1;
+  }
   widget.resize(options.Width, options.Height);
   widget.show();
   try {

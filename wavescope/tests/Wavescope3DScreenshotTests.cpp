@@ -39,9 +39,9 @@ class DemoScreenshot : public Wavescope3DTest {
     ASSERT_TRUE(WaitForFrames(3));
   }
 
-  // The surface column of a position in seconds at zoom 1.
-  int Column(double seconds) const {
-    return W->PanelSample->x() + static_cast<int>(W->PanelSample->width() * seconds / demo::kSeconds);
+  // The widget's column of a fraction of the item at zoom 1.
+  int Column(double fraction) const {
+    return W->PanelSample->mapTo(W.get(), QPoint(static_cast<int>(W->PanelSample->width() * fraction), 0)).x();
   }
   // Whether the row holds `colour` within `slack` columns of x.
   static bool Near(const QImage& image, int x, int y, TRgb colour, int slack = 3) {
@@ -61,7 +61,7 @@ TEST_F(DemoScreenshot, TheWholeComponent) {
   // The mouse over the end of the first pair: column X shows the position
   // X / (W - 2) x Length at zoom 1.
   const int surfaceWidth = W->PanelSample->width();
-  const int x = static_cast<int>(std::lround((surfaceWidth - 2) * demo::kMarkerPairs[0][1] / demo::kSeconds));
+  const int x = static_cast<int>(std::lround((surfaceWidth - 2) * demo::kMarkerPairs[0][1]));
   QTest::mouseMove(W->Surface(), QPoint(x, W->PanelSample->height() / 10));
   ASSERT_TRUE(WaitUntil([&] { return W->FActiveMarker.load() == 1; }));
   ASSERT_TRUE(WaitForFrames(3));
@@ -70,7 +70,7 @@ TEST_F(DemoScreenshot, TheWholeComponent) {
   const int row = SurfacePoint(0, 0.1).y();  // high in the upper band, clear of the waves
   EXPECT_TRUE(Near(image, Column(demo::kMarkerPairs[0][0]), row, TRgb{0, 255, 0}));    // a start marker
   EXPECT_TRUE(Near(image, Column(demo::kMarkerPairs[0][1]), row, TRgb{255, 255, 255}));  // hovered: white
-  EXPECT_TRUE(Near(image, Column(demo::kMarkerPairs[1][1]), row, TRgb{0, 128, 0}));    // an end marker
+  EXPECT_TRUE(Near(image, Column(demo::kMarkerPairs[1][0]), row, TRgb{0, 255, 0}));    // the second start
   EXPECT_TRUE(Near(image, Column(demo::kCursor), row, TRgb{255, 255, 255}));           // the cursor
   // The background, and inside the selection the same brightened by the
   // selection colour: dest x (1 + $CC / 255), (20, 28, 40) x 1.8 = (36, 50.4, 72).
@@ -86,7 +86,8 @@ TEST_F(DemoScreenshot, TheWholeComponent) {
   EXPECT_EQ(W->ScrollBarSample->geometry().bottom(), W->height() - 1);
   QStringList texts;
   for (QLabel* label : W->PanelCaptionsBottom->findChildren<QLabel*>()) texts << label->text();
-  EXPECT_TRUE(texts.contains(QStringLiteral("2.00 s"))) << texts.join(QLatin1Char(' ')).toStdString();
+  // The middle caption: 50 ms / 10 x 5.
+  EXPECT_TRUE(texts.contains(QStringLiteral("25.0 ms"))) << texts.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(DemoScreenshot, WithTheFlatBarUnderTheMouse) {
