@@ -14,6 +14,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "LocaleNumberTexts.h"
 #include "PanelSample.h"
 #include "SamplePicture.h"
 #include "SampleScrollBar.h"
@@ -38,21 +39,6 @@ void SetBackground(QWidget* widget, TColor color) {
   palette.setColor(QPalette::Window, ToQColor(color));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
-}
-
-// The number texts of the display follow the user's locale.
-void ApplyLocaleNumberTexts(const QLocale& locale) {
-  SetDecimalSeparator(locale.decimalPoint().toStdString());
-  TNumberTexts texts;
-  texts.ThousandSeparator = locale.groupSeparator().toStdString();
-  texts.CurrencyString = locale.currencySymbol().toStdString();
-  // Where the locale puts its symbol: look at how it writes 1.
-  const QString one = locale.toCurrencyString(1.0);
-  const qsizetype symbol = one.indexOf(locale.currencySymbol());
-  const qsizetype digit = one.indexOf(QLatin1Char('1'));
-  texts.CurrencyBefore = symbol >= 0 && digit >= 0 ? symbol < digit : true;
-  texts.CurrencySpace = one.contains(QLatin1Char(' ')) || one.contains(QChar(0x00A0)) || one.contains(QChar(0x202F));
-  SetNumberTexts(texts);
 }
 
 }  // namespace

@@ -210,9 +210,8 @@ std::string FormatCurrency(double value, int precision, int digits) {
   const TNumberTexts texts = NumberTexts();
   std::string text = negative ? "-" : "";
   if (texts.CurrencyString.empty()) return text + amount;
-  const std::string space = texts.CurrencySpace ? " " : "";
-  if (texts.CurrencyBefore) return text + texts.CurrencyString + space + amount;
-  return text + amount + space + texts.CurrencyString;
+  if (texts.CurrencyBefore) return text + texts.CurrencyString + texts.CurrencySpace + amount;
+  return text + amount + texts.CurrencySpace + texts.CurrencyString;
 }
 
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits) {

@@ -38,7 +38,7 @@ struct TNumberTexts {
   std::string ThousandSeparator = ",";
   std::string CurrencyString;   // "$", "€"
   bool CurrencyBefore = true;   // "$1.00", else "1.00 €"
-  bool CurrencySpace = false;   // a space between the amount and the currency
+  std::string CurrencySpace;    // between the amount and the currency: "", " ", a no-break space
 };
 TNumberTexts NumberTexts();
 void SetNumberTexts(const TNumberTexts& texts);

@@ -44,7 +44,7 @@ struct TFormatCase {
 class FloatToStrFTable : public testing::TestWithParam<TFormatCase> {};
 
 TEST_P(FloatToStrFTable, LaysTheRoundedDigitsOut) {
-  TNumberTextsScope english(".", TNumberTexts{",", "$", true, false});
+  TNumberTextsScope english(".", TNumberTexts{",", "$", true, ""});
   const TFormatCase& c = GetParam();
   EXPECT_EQ(FloatToStrF(c.Value, c.Format, c.Precision, c.Digits), c.Expected) << c.Value;
 }
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TFormatCase{-2.5, ffCurrency, 4, 2, "-$2.50"}));
 
 TEST(FloatToStrF, TakesTheSeparatorsAndTheCurrencyOfTheLocale) {
-  TNumberTextsScope german(",", TNumberTexts{".", "\u20AC", false, true});
+  TNumberTextsScope german(",", TNumberTexts{".", "\u20AC", false, " "});
   EXPECT_EQ(FloatToStrF(0.25, ffGeneral, 3, 4), "0,25");
   EXPECT_EQ(FloatToStrF(1234.0, ffGeneral, 3, 4), "1,23E0003");
   EXPECT_EQ(FloatToStrF(1234567.891, ffNumber, 10, 2), "1.234.567,89");

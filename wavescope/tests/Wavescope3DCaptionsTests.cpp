@@ -7,10 +7,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
 #include "CaptionLayout.h"
+#include "Wavescope3DPanelControls.h"
 #include "Wavescope3DTestSupport.h"
 
 namespace wavescope {
@@ -300,6 +302,29 @@ TEST_F(Captions, FollowingPlaybackReTextsTheHorizontalCaptions) {
   ASSERT_TRUE(WaitUntil([&] { return first->text() == "500"; }));
   W->StopRendering();
   EXPECT_EQ(Labels(W->PanelCaptionsBottom)[8]->text(), "700");
+}
+
+TEST_F(Captions, TheTimerKeepsThePlayGlyphWithTheHostsPlayStatus) {
+  ShowWidget(kWidth, kHeight);
+  std::atomic<bool> playing{false};
+  W->OnNeedPlayStatus = [&](TWavescope3DBase*, TWavescopeItem*) {
+    return playing ? TWavescopePlayStatus::wspsPlaying : TWavescopePlayStatus::wspsStoped;
+  };
+  W->SetShowControls(true);
+  Item = AddItem();
+  W->Initialize(0);
+  QLabel* glyph = W->PanelControls->LabelPlayPause;
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_EQ(glyph->text(), QString(QChar(0x25B6)));
+  playing = true;  // the host starts playing: the next ticks show the pause glyph
+  ASSERT_TRUE(WaitUntil([&] { return glyph->text() == QString(QChar(0x23F8)); }));
+  playing = false;
+  ASSERT_TRUE(WaitUntil([&] { return glyph->text() == QString(QChar(0x25B6)); }));
+  // Without a device the timer stands.
+  W->D3DFree();
+  playing = true;
+  QTest::qWait(200);
+  EXPECT_EQ(glyph->text(), QString(QChar(0x25B6)));
 }
 
 TEST_F(Captions, WithoutAValidItemTheTimerAndTheLayoutLeaveTheLabelsAlone) {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QScreen>
 #include <QTest>
 
@@ -20,6 +21,7 @@
 #include <mutex>
 
 #include "GLTestSupport.h"
+#include "LocaleNumberTexts.h"
 #include "PanelSample.h"
 #include "Wavescope3D.h"
 
@@ -48,8 +50,10 @@ class Wavescope3DTest : public ::testing::Test {
   }
 
   // A fresh component (no events bound but the frame counter), not shown.
+  // Numbers are written as in the C locale, whatever the user's is.
   void MakeWidget() {
     W = std::make_unique<TWavescope3D>();
+    ApplyLocaleNumberTexts(QLocale::c());
     W->setWindowFlag(Qt::FramelessWindowHint);
     W->AfterD3DRender = [this](TWavescope3DBase*, TWavescopeItem*) { ++Frames; };
     W->OnD3DDestroy = [this](QObject*) { ++Destroys; };
