@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
       const QImage image =
           widget.screen()->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height()).toImage();
       status = image.save(options.Screenshot) ? 0 : 2;
+      // The device goes while the event loop still runs, as it does when a
+      // window closes.
+      widget.StopRendering();
+      widget.D3DFree();
       app.quit();
     });
     poll.start();
