@@ -366,20 +366,6 @@ void TFormMain::Homepage1Click() { QDesktopServices::openUrl(QUrl(QString::fromL
 
 void TFormMain::PrivacyPolicy1Click() { QDesktopServices::openUrl(PrivacyPolicyUrl()); }
 
-// The waveform host's parts.
-
-void TFormMain::LoadAudioFile(const QString&) {}
-void TFormMain::ToolButton4Click() {}
-void TFormMain::ToolButton5Click() {}
-void TFormMain::ToolButton11Click() {}
-void TFormMain::ToolButton12Click() {}
-void TFormMain::ToolButton15Click() {}
-void TFormMain::ToolButton20Click() {}
-void TFormMain::ToolButton22Click() {}
-void TFormMain::Wavescope3D1FormCreate() {}
-void TFormMain::Wavescope3D1FormDestroy() {}
-void TFormMain::ApplicationEvents1Message(QObject*, QEvent*, bool&) {}
-
 // Events.
 
 bool TFormMain::event(QEvent* event) {

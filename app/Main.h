@@ -14,7 +14,8 @@
 // The window is the cut's and the batch's host (TCutHost). While either runs
 // and lets events through, every command but "Abort" is disabled, and a
 // close request acts as "Abort": the window closes once the current file is
-// done.
+// done. A load's sampling, which lets events through as well, runs in the
+// same busy state; a close request then waits until sampling returns.
 //
 // GUI thread only.
 #pragma once
@@ -24,12 +25,15 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "CutHost.h"
 #include "DetectSilence.h"
 #include "ImageList.h"
+#include "Wavescope3D.h"
 
 class QAction;
 class QCheckBox;
@@ -57,7 +61,9 @@ class TFormMain : public QMainWindow, public TCutHost {
   // Public fields, in this order (AbortBatch comes with TCutHost).
   bool Startup = true;              // from creation until the first activation
   QString LoadedFileName;           // the file loaded into the waveform; empty when none
-  std::uint32_t LoadedChannel = 0;  // its playable stream
+  // Its playable stream (after " Close " the freed handle's value). The
+  // waveform's render thread reads it while the GUI thread writes it.
+  std::atomic<std::uint32_t> LoadedChannel{0};
   TAudioSegmentList ScannedAudioSegments;
 
   // Appends a row for a playable file: its full path as the caption, its
@@ -75,8 +81,18 @@ class TFormMain : public QMainWindow, public TCutHost {
   void LoadLastAudioFileList();
   void SaveLastAudioFileList();
 
-  // The waveform host's load (it fills this in).
+  // The waveform host (MainWaveform.cpp). LoadAudioFile opens the file's
+  // playable stream, builds the waveform's item with one graph per channel,
+  // samples the file into it and starts rendering; a file that does not open
+  // gives the box "Error opening audio file!" and the closed state.
   void LoadAudioFile(const QString& FileName);
+  // Fills item 0's graphs with every s-th sample frame of a second, decoding
+  // stream and sets the item's length (AudioSampling.h). Events are pumped
+  // about every 250 ms, in the busy state.
+  void SampleAudioStream(const QString& FileName);
+  // Item 0's markers rebuilt from the segments: a green start and a
+  // dark-green end marker per segment. Nothing without an item.
+  void DisplayAudioSegments(const TAudioSegmentList& AudioSegments);
 
   // The scan's progress: ProgressBarCurrent from 0 to 100. Always true.
   bool ScanAudioForLoudPartsProgressCallback(std::int32_t Progress);
@@ -111,8 +127,7 @@ class TFormMain : public QMainWindow, public TCutHost {
   void Homepage1Click();
   void PrivacyPolicy1Click();
 
-  // The waveform host's handlers and its steps of creation and destruction
-  // (it fills these in).
+  // The waveform host's handlers and its steps of creation and destruction.
   void ToolButton4Click();   // play
   void ToolButton5Click();   // " Scan audio "
   void ToolButton11Click();  // stop
@@ -122,7 +137,31 @@ class TFormMain : public QMainWindow, public TCutHost {
   void ToolButton22Click();  // " Add selection as segment "
   void Wavescope3D1FormCreate();
   void Wavescope3D1FormDestroy();
+  // The application-wide event filter: a wheel turn over the waveform aimed
+  // at another of this window's widgets goes to Wavescope3D1's PanelSample.
   void ApplicationEvents1Message(QObject* Receiver, QEvent* Message, bool& Handled);
+
+  // The waveform's events. The three marked render thread run there, under
+  // the component's lock: they only ask the audio layer and build texts.
+  void Wavescope3D1MarkerChange(wavescope::TWavescope3DBase* Sender, wavescope::TWavescopeItem* Item,
+                                wavescope::TWavescopeMarker* Marker, wavescope::TWavescopeMarkerChangeType Change,
+                                bool& Allow);
+  void Wavescope3D1CursorPositionTextNeeded(QObject* Sender, wavescope::TWavescopeItem* Item,
+                                            wavescope::TWavescopeGraphItem* GraphItem, double Position,
+                                            QString& CursorPosition);
+  // Render thread and GUI thread.
+  void Wavescope3D1SelectionTextNeeded(wavescope::TWavescope3DBase* Sender, wavescope::TWavescopeItem* Item,
+                                       wavescope::TWavescopeGraphItem* GraphItem, std::string& SelectionStart,
+                                       std::string& SelectionEnd, std::string& SelectionLength,
+                                       std::string& TotalPlaytime);
+  QString Wavescope3D1NeedAxisXText(QObject* Sender, wavescope::TWavescopeItem* Item, double Value);
+  // Render thread.
+  double Wavescope3D1NeedPlaybackPosition(wavescope::TWavescope3DBase* Sender, wavescope::TWavescopeItem* Item);
+  // Render thread and GUI thread.
+  wavescope::TWavescopePlayStatus Wavescope3D1NeedPlayStatus(wavescope::TWavescope3DBase* Sender,
+                                                             wavescope::TWavescopeItem* Item);
+  void Wavescope3D1Play(QObject* Sender, wavescope::TWavescopeItem* Item, double Position);
+  void Wavescope3D1Pause(QObject* Sender, wavescope::TWavescopeItem* Item);
 
   // TCutHost.
   bool OutputFolderSameAsSource() override;
@@ -138,7 +177,7 @@ class TFormMain : public QMainWindow, public TCutHost {
   void ShowBatchItem(std::int32_t index) override;
   void ProcessMessages() override;
 
-  // True while the cut or the batch runs.
+  // True while the cut, the batch or a load's sampling runs.
   bool Busy() const { return FBusy; }
 
   // The upper group's height (design pixels, scaled here): 66 collapsed,
@@ -180,7 +219,7 @@ class TFormMain : public QMainWindow, public TCutHost {
   QLabel* LabelAppend;
   QSpinBox* SpinEditAppend;
   QLabel* LabelAppendUnit;
-  QWidget* Wavescope3D1;  // the waveform component's place
+  wavescope::TWavescope3D* Wavescope3D1;
 
   QGroupBox* GroupBox2;
   QWidget* PanelBottom;
@@ -236,7 +275,13 @@ class TFormMain : public QMainWindow, public TCutHost {
   void AlignControls();
   QSize DesignFrameSize() const;
   void RemoveSelectedRows();
-  void RunBusy(void (TFormMain::*command)());
+  // Runs the command in the busy state; nothing when busy already. False
+  // when a close request that came meanwhile closed the window.
+  bool RunBusy(const std::function<void()>& command);
+  // SampleAudioStream; false when the window closed meanwhile.
+  bool SampleInBusyState(const QString& FileName);
+  // The waveform's settings as the window stores them, and its events bound.
+  void CreateWavescope3D1();
   void RunPerformTheCut();
   void RunProcessTheList();
 

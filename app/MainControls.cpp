@@ -197,7 +197,8 @@ void TFormMain::CreateControls() {
   SpinEditPrepend->setValue(defaults.PrependLength);
   SpinEditAppend->setValue(defaults.AppendLength);
 
-  Wavescope3D1 = Named(new QWidget(PanelTop), "Wavescope3D1");
+  Wavescope3D1 = Named(new wavescope::TWavescope3D(PanelTop), "Wavescope3D1");
+  CreateWavescope3D1();
 
   GroupBox2 = Named(new QGroupBox(QStringLiteral(" Audio files: "), FClient), "GroupBox2");
   PanelBottom = Named(new QWidget(GroupBox2), "PanelBottom");

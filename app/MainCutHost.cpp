@@ -18,7 +18,7 @@
 #include "MessageBoxes.h"
 #include "ProgressBarPosition.h"
 
-// While the cut or the batch runs, events run inside it: of the window's
+// While the cut, the batch or a load's sampling runs, events run inside it: of the window's
 // commands only "Abort" (and a close request, which acts as "Abort") may
 // act then. The list's own commands, drops and the folder button ask Busy().
 class TFormMain::TBusyCommands {
@@ -52,29 +52,32 @@ class TFormMain::TBusyCommands {
   std::vector<std::pair<QAction*, bool>> FActions;
 };
 
-void TFormMain::RunBusy(void (TFormMain::*command)()) {
-  if (FBusy) return;
+bool TFormMain::RunBusy(const std::function<void()>& command) {
+  if (FBusy) return true;
   try {
     TBusyCommands busy(*this);
-    (this->*command)();
+    command();
   } catch (...) {
     if (FCloseRequested) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     FCloseRequested = false;
     throw;
   }
-  if (FCloseRequested) {
-    FCloseRequested = false;
-    close();
-  }
+  if (!FCloseRequested) return true;
+  FCloseRequested = false;
+  return !close();
 }
 
 void TFormMain::RunPerformTheCut() { ::ToolButton6Click(*this, LoadedFileName.toStdU16String(), ScannedAudioSegments); }
 
 void TFormMain::RunProcessTheList() { ::ToolButton8Click(*this); }
 
-void TFormMain::ToolButton6Click() { RunBusy(&TFormMain::RunPerformTheCut); }
+void TFormMain::ToolButton6Click() {
+  RunBusy([this] { RunPerformTheCut(); });
+}
 
-void TFormMain::ToolButton8Click() { RunBusy(&TFormMain::RunProcessTheList); }
+void TFormMain::ToolButton8Click() {
+  RunBusy([this] { RunProcessTheList(); });
+}
 
 void TFormMain::ToolButton19Click() { ::ToolButton19Click(*this); }
 
