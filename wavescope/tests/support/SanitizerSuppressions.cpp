@@ -35,6 +35,9 @@ extern "C" const char* __lsan_default_suppressions() {
 // library's thread-local storage (Mesa's) that the next thread then gets: that
 // race is told by the loader's function (leaving the loader's calls out
 // altogether would hide its lock from the GL libraries' lock order).
+// libxcb takes its extension lock and its I/O lock in either order on the
+// thread that opens the display (the program's window starts its connection
+// that way): an order only its own calls know, told by the library's name.
 extern "C" const char* __tsan_default_suppressions() {
   return "called_from_lib:swrast_dri.so\n"
          "called_from_lib:libLLVM\n"
@@ -47,6 +50,7 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libQt6XcbQpa.so.6\n"
          "race:_dl_deallocate_tls\n"
          "mutex:libxcb.so.1\n"
+         "deadlock:libxcb.so.1\n"
          "deadlock:libLLVM\n";
 }
 
