@@ -25,6 +25,7 @@
 #include "core/FileStream.h"
 #include "core/StreamHelpers.h"
 #include "id3v2/ID3v2Tag.h"
+#include "id3v2/ID3v2TagExtent.h"
 #include "id3v2/ID3v2TagHeader.h"
 #include "id3v2/SyncSafe.h"
 
@@ -162,13 +163,17 @@ int TID3v2Tag::SaveContents(TStream& file, const std::function<TStream*()>& open
   std::optional<TExistingTag> existing;
   try {
     existing = ExamineExistingTag(file, needed, PaddingToWrite);
+    // A header that claims more than the file holds: the old tag ends where
+    // its frames and padding do, and what follows them stays. Not written
+    // over in place, where the new tag would grow the file.
+    if (existing && existing->Old > file.Size()) {
+      existing->Old = static_cast<std::uint32_t>(WalkedTagSize(file, file.Size()));
+      existing->InPlace = false;
+    }
   } catch (const std::exception&) {
     return id3v2rContainerError;
   }
-  // In place only over bytes the file has: a header that claims more than
-  // the file holds would have the tag grow the file.
-  if (existing && existing->InPlace && existing->Old <= file.Size())
-    return WriteTagInPlace(*this, file, 0, existing->Old - needed);
+  if (existing && existing->InPlace) return WriteTagInPlace(*this, file, 0, existing->Old - needed);
   if (!rewrite()) return id3v2rUnexpectedError;
   const int result = SaveTagToStream(*target, PaddingToWrite);
   if (result != id3v2rSuccess) return result;

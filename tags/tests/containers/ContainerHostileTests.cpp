@@ -303,6 +303,25 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileContainer, testing::ValuesIn(kContainers)
 INSTANTIATE_TEST_SUITE_P(NotContainers, HostileContainer, testing::ValuesIn(kNotContainers), CaseName);
 INSTANTIATE_TEST_SUITE_P(Files, HostileContainerSave, testing::ValuesIn(kContainers), CaseName);
 
+// A file that starts with an ID3v2 header is a plain file to the save, and
+// this header claims 256 MiB but holds no frame: the new tag takes its place
+// and the 616 DSDIFF bytes behind it follow the new tag as they were (they
+// were lost once, the save leaving nothing but its 4125-byte tag).
+TEST(HostileContainerSave, BytesBehindAHugeEmptyTagHeaderFollowTheNewTag) {
+  const HostileCase& c = kNotContainers.front();
+  ASSERT_STREQ(c.name, "DSDIFFBehindHugeID3v2");
+  tags::TMemoryStream s = Stream(c.file);
+  TID3v2Tag tag;
+  tag.SetText(u"TIT2", u"Hostile", tags::teUTF8);
+  ASSERT_EQ(tag.SaveToStream(s, false), tags::id3v2rSuccess);
+  tags::TMemoryStream newTag;
+  ASSERT_EQ(tag.SaveTagToStream(newTag, tag.PaddingToWrite), tags::id3v2rSuccess);
+  EXPECT_EQ(s.Data(), Concat({newTag.Data(), DSDIFF()}));
+  tags::TDFFInfo info;
+  ASSERT_TRUE(info.LoadFromStream(s)) << "the DSDIFF data behind the new tag";
+  EXPECT_EQ(info.SoundDataLength, 400u);
+}
+
 TEST(HostileContainer, DSDIFFMonoSoundOfAllOnesSizeSaturatesInsteadOfWrapping) {
   tags::TMemoryStream s = Stream(FormDSD(
       Concat({ChunkBE64("PROP", SoundProperties(1, 1)), ByteWriter().Text("DSD ").BE64(kAllOnes64 - 1).bytes()})));
