@@ -362,7 +362,8 @@ int StripEndTags(TStream& TagStream) {
       // unknown, so nothing is cut, and that is no success.
       case ltsBadSize:
       case ltsOutOfRange:
-      case ltsNoBegin: return id3v1rNoTag;
+      case ltsNoBegin:
+      case ltsBadFields: return id3v1rNoTag;
     }
     return id3v1rSuccess;
   } catch (const std::exception&) {

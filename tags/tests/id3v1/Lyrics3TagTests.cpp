@@ -268,6 +268,13 @@ Bytes WithSizeField(Bytes lyrics, std::size_t size) {
   return lyrics;
 }
 
+// What is left of a tag cut behind its first field.
+Bytes Lyrics3Prefix() {
+  Bytes prefix = Lyrics3Tag({{"IND", "000"}});
+  prefix.resize(22);
+  return prefix;
+}
+
 // No save and no strip takes such a block for a tag to replace: every byte
 // of it and in front of it stays, the new tags go behind it.
 TEST_P(Lyrics3MisSized, KeepsTheBlockAndEveryByteInFrontOfIt) {
@@ -306,7 +313,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MisSizedCase{"MoreThanTheFileHolds", WithSizeField(Lyrics3Tag({{"IND", "000"}, {"LYR", "hi"}}), 700 + 32 + 1)},
                     MisSizedCase{"AllNines", WithSizeField(Lyrics3Tag({{"IND", "000"}, {"LYR", "hi"}}), 999999)},
                     MisSizedCase{"Zero", WithSizeField(Lyrics3Tag({{"IND", "000"}, {"LYR", "hi"}}), 0)},
-                    MisSizedCase{"BackToTheFilesStart", WithSizeField(Lyrics3Tag({{"IND", "000"}, {"LYR", "hi"}}), 700 + 32)}),
+                    MisSizedCase{"BackToTheFilesStart", WithSizeField(Lyrics3Tag({{"IND", "000"}, {"LYR", "hi"}}), 700 + 32)},
+                    // Back to the 22 bytes left of an older tag: "LYRICSBEGIN" and
+                    // its IND field, behind which "LYRICSBEGIN" is no field.
+                    MisSizedCase{"BackToAnOlderBegin",
+                                 Concat({Lyrics3Prefix(), WithSizeField(Lyrics3Tag({{"IND", "000"}, {"LYR", "hi"}}), 22 + 32)})}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Lyrics3Save, LongestExpressibleFieldIsWritten) {
