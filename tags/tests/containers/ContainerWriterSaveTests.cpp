@@ -503,6 +503,13 @@ Bytes CutBy(Bytes b, std::size_t n) {
   return b;
 }
 
+// The first chunk `id` with its size field (`width` bytes) made to state `size`.
+Bytes ChunkSized(Bytes b, const char* id, std::uint64_t size, int width, bool bigEndian) {
+  const auto at = std::search(b.begin(), b.end(), id, id + 4) - b.begin() + 4;
+  for (int i = 0; i < width; ++i) b[at + i] = static_cast<std::uint8_t>(size >> (8 * (bigEndian ? width - 1 - i : i)));
+  return b;
+}
+
 const Bytes kListChunk = ChunkLE32("LIST", Bytes(30, 'L'));
 const Bytes kAnnoChunk = ChunkBE32("ANNO", Bytes(30, 'A'));
 
@@ -619,6 +626,14 @@ TEST(ContainerSaveRefusal, SizesThatDisagreeWithTheFileLeaveItAsItWas) {
       {"cut.wav", wavCut, tags::id3v2rInvalidContainer},
       {"cut.dsf", CutBy(HandDSF(), 100), tags::id3v2rInvalidContainer},
       {"cut.dff", CutBy(HandDSDIFF(), 100), tags::id3v2rInvalidContainer},
+      {"cut.rf64", CutBy(RF64With(ChunkLE32("id3 ", ID3v2Tag(64))), 20), tags::id3v2rInvalidContainer},
+      // The container's size agrees with the file, its tag chunk's size does not.
+      {"tag.wav", ChunkSized(WAVWith(Concat({ChunkLE32("id3 ", ID3v2Tag(64)), kListChunk})), "id3 ", 1 << 20, 4, false),
+       tags::id3v2rInvalidContainer},
+      {"tag.aiff", ChunkSized(AIFFWith(Concat({ChunkBE32("ID3 ", ID3v2Tag(64)), kAnnoChunk})), "ID3 ", 1 << 20, 4, true),
+       tags::id3v2rInvalidContainer},
+      {"tag.dff", ChunkSized(HandDSDIFF(Concat({ChunkBE64("ID3 ", ID3v2Tag(64)), kCommentChunk})), "ID3 ", 1 << 20, 8, true),
+       tags::id3v2rInvalidContainer},
   };
   for (const auto& [name, bytes, code] : cases) {
     const std::string path = dir / name;
