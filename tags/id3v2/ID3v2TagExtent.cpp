@@ -137,7 +137,10 @@ std::int64_t WalkFrames(TStream& stream, TTagReader& reader, int version, std::i
     if (!reader.Read(h.data(), headerSize)) return frameStart;
     std::uint32_t size = 0;
     if (version == 2) {
-      if (!ValidFrameIDv22(h.data())) return frameStart;
+      // Without flags to check, a version 2.2 header is taken for a frame's
+      // only with a known ID: "RIF", "FOR", "FRM" or "ID3" and the size
+      // behind them would pass megabytes of what follows as a frame.
+      if (!KnownFrameIDv22(h.data())) return frameStart;
       size = ReadBE24(h.data() + 3);
     } else {
       if (!ValidFrameID(TFrameID{h[0], h[1], h[2], h[3]})) return frameStart;

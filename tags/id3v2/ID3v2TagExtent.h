@@ -5,9 +5,9 @@
 // extended header, the frames one by one and the zero padding behind them.
 //
 // The walk errs on the side of keeping. It ends at the first thing that is
-// not plainly part of the tag (an ID no frame has, an empty frame, flag bits
-// that the version does not define, a frame that runs past the end), and it
-// counts the zero bytes behind the frames as padding only where nothing but
+// not plainly part of the tag (an ID no frame has, in version 2.2 an ID
+// outside the known ones, an empty frame, flag bits that the version does not
+// define, a frame that runs past the end), and it counts the zero bytes behind the frames as padding only where nothing but
 // the end or an MPEG frame follows them (zeros may begin what follows a tag).
 // Bytes behind a damaged tag are so never taken for tag bytes; at worst some
 // bytes of the old tag stay behind the new one.

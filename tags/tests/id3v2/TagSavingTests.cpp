@@ -430,6 +430,10 @@ std::vector<ClaimCase> ClaimCases() {
       {"FramesAndPaddingInFrontOfAudio", tagbuilder::Tag(3, {kTitle, kPrivate}, 300), Audio(), true},
       {"AudioRightBehindTheFrames", tagbuilder::Tag(3, {kTitle}), Audio(), true},
       {"Version2", tagbuilder::Tag(2, {{"TT2", Latin1Text("Old")}, {"COM", Bytes(40, 'c')}}, 50), Audio(), true},
+      // "ID3" and the next three bytes read as a version 2.2 frame of 196 608
+      // bytes: the second tag behind (with 200 000 bytes of padding) is no frame.
+      {"Version2InFrontOfASecondTag", tagbuilder::Tag(2, {{"TT2", Latin1Text("Old")}}),
+       Concat({tagbuilder::Tag(3, {kTitle}, 200000), Audio()}), true},
       {"Version4", tagbuilder::Tag(4, {kTitle, kPrivate}, 100), Audio(), true},
       {"Version4WithPlainFrameSizes", tagbuilder::Tag(4, {plainSized, kTitle}, 100), Audio(), true},
       {"Version4WithFooter", Version4TagWithFooter(), Audio(), true},
