@@ -9,6 +9,7 @@
 #include "core/StreamPositionGuard.h"
 #include "id3v2/FrameID.h"
 #include "id3v2/ID3v2FrameSize.h"
+#include "id3v2/ID3v2TagHeader.h"
 #include "id3v2/ID3v2Types.h"
 #include "id3v2/SyncSafe.h"
 
@@ -19,9 +20,6 @@ constexpr std::uint8_t kUnsynchronisationFlag = 0x80;
 // Version 2.2: the whole tag is compressed (no reader knows how); versions
 // 2.3 and 2.4: an extended header stands in front of the frames.
 constexpr std::uint8_t kCompressedOrExtendedFlag = 0x40;
-constexpr std::uint8_t kFooterPresentFlag = 0x10;
-constexpr std::int64_t kFooterSize = 10;
-constexpr std::array<std::uint8_t, 3> kFooterSignature{'3', 'D', 'I'};
 // The least an extended header holds: its size, its flags and (in version
 // 2.3) the padding size, or (in 2.4) its size, the flag byte count and flags.
 constexpr std::uint32_t kMinExtendedHeaderSize = 6;
@@ -156,11 +154,7 @@ std::int64_t WalkFrames(TStream& stream, TTagReader& reader, int version, std::i
 }
 
 bool FooterAt(TStream& stream, std::int64_t at, std::int64_t end) {
-  if (end - at < kFooterSize) return false;
-  std::array<std::uint8_t, 3> signature{};
-  stream.SetPosition(at);
-  ReadZeroFilled(stream, signature.data(), signature.size());
-  return signature == kFooterSignature;
+  return end - at >= kID3v2FooterSize && IsID3v2FooterAt(stream, at);
 }
 
 // The end of the zero bytes from `at` on, where the end or an MPEG frame
@@ -191,7 +185,7 @@ std::int64_t WalkedTagSize(TStream& stream, std::int64_t available) {
     TTagReader reader(stream, at, end, version < 4 && (flags & kUnsynchronisationFlag));
     if (version == 2 || !(flags & kCompressedOrExtendedFlag) || SkipExtendedHeader(reader, version))
       at = WalkFrames(stream, reader, version, end);
-    if (version == 4 && (flags & kFooterPresentFlag) && FooterAt(stream, at, end)) return at + kFooterSize - start;
+    if (version == 4 && (flags & kID3v2FooterPresentFlag) && FooterAt(stream, at, end)) return at + kID3v2FooterSize - start;
   }
   return PaddingEnd(stream, at, end) - start;
 }

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -39,12 +38,6 @@ struct TExistingTag {
   bool InPlace = false;
 };
 
-// A version 2.4 tag may end in a copy of its header with "3DI" in place of
-// "ID3", which its size field does not count. The tag header's flag says so.
-constexpr std::uint8_t kFooterPresentFlag = 0x10;
-constexpr std::uint32_t kID3v2FooterSize = 10;
-constexpr std::array<std::uint8_t, 3> kFooterSignature{'3', 'D', 'I'};
-
 std::optional<TExistingTag> ExamineExistingTag(TStream& stream, std::uint32_t needed, std::uint32_t paddingToWrite) {
   const std::int64_t start = stream.Position();
   if (!IsID3Signature(stream)) return std::nullopt;
@@ -58,12 +51,7 @@ std::optional<TExistingTag> ExamineExistingTag(TStream& stream, std::uint32_t ne
   // The footer belongs to the old tag: left behind it would stand between
   // the new tag and the audio. Counted only where it is, so that a flag set
   // by mistake costs no audio byte.
-  if (header[2] & kFooterPresentFlag) {
-    std::array<std::uint8_t, 3> footer{};
-    stream.SetPosition(start + tag.Old);
-    ReadZeroFilled(stream, footer.data(), footer.size());
-    if (footer == kFooterSignature) tag.Old += kID3v2FooterSize;
-  }
+  if ((header[2] & kID3v2FooterPresentFlag) && IsID3v2FooterAt(stream, start + tag.Old)) tag.Old += kID3v2FooterSize;
   stream.SetPosition(start);
   tag.InPlace = needed <= tag.Old && tag.Old - needed <= paddingToWrite;
   return tag;
