@@ -73,6 +73,13 @@ class WaveformHost : public windowtest::ProgramTest {
     return windowtest::MakeAudioFile(files, name, windowtest::FormatCase("Mpeg1Layer3At44100StereoWithInfo"));
   }
 
+  // The program started with the stereo file loaded and drawn.
+  void StartWithAFileDrawn(const std::string& file) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Load(file));
+    ASSERT_NO_FATAL_FAILURE(WaitForTheDrawnWaveform());
+  }
+
   // The file's row in the list, selected, and " Load selected audio file ".
   void Load(const std::string& file) {
     FormMain->ListViewFiles->clear();
@@ -257,9 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, WaveformHostLoads,
 TEST_F(WaveformHost, TheDrawnWaveformShowsBothChannelsWithTheirTimes) {
   REQUIRE_TOOLS("sox", "lame");
   const std::string file = StereoFile();
-  ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_NO_FATAL_FAILURE(Load(file));
-  ASSERT_NO_FATAL_FAILURE(WaitForTheDrawnWaveform());
+  ASSERT_NO_FATAL_FAILURE(StartWithAFileDrawn(file));
   windowtest::SaveScreenshot(*FormMain, QStringLiteral("waveform-host-loaded"));
   // The horizontal captions are times of the file: T(x) of their values.
   EXPECT_EQ(FormMain->Wavescope3D1NeedAxisXText(nullptr, Item(), 352800 * 2.5), QStringLiteral("00:00:02.50"));
@@ -270,9 +275,7 @@ TEST_F(WaveformHost, TheDrawnWaveformShowsBothChannelsWithTheirTimes) {
 TEST_F(WaveformHost, ScanShowsEachSegmentAsAPairAndMarkerEditsChangeTheSegments) {
   REQUIRE_TOOLS("sox", "lame");
   const std::string file = StereoFile();
-  ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_NO_FATAL_FAILURE(Load(file));
-  ASSERT_NO_FATAL_FAILURE(WaitForTheDrawnWaveform());
+  ASSERT_NO_FATAL_FAILURE(StartWithAFileDrawn(file));
   TMessageBoxWatcher watcher;
   Click(FormMain->ToolButton5);
   ASSERT_EQ(FormMain->ScannedAudioSegments.size(), 2u);
@@ -317,9 +320,7 @@ TEST_F(WaveformHost, ScanShowsEachSegmentAsAPairAndMarkerEditsChangeTheSegments)
 TEST_F(WaveformHost, TheSelectionIsAddedAsASegmentAndClearResultsTakesThemAll) {
   REQUIRE_TOOLS("sox", "lame");
   const std::string file = StereoFile();
-  ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_NO_FATAL_FAILURE(Load(file));
-  ASSERT_NO_FATAL_FAILURE(WaitForTheDrawnWaveform());
+  ASSERT_NO_FATAL_FAILURE(StartWithAFileDrawn(file));
   Click(FormMain->ToolButton5);
   ASSERT_EQ(FormMain->ScannedAudioSegments.size(), 2u);
   // A selection made by a left and a right press away from the markers.
@@ -391,9 +392,7 @@ TEST_F(WaveformHost, SegmentsOfAnEarlierFileStayAfterALoadAndReturnWithTheNextAd
 TEST_F(WaveformHost, PlayPauseAndStopDriveTheStreamAndTheControlsBarShowsItsTexts) {
   REQUIRE_TOOLS("sox", "lame");
   const std::string file = StereoFile();
-  ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_NO_FATAL_FAILURE(Load(file));
-  ASSERT_NO_FATAL_FAILURE(WaitForTheDrawnWaveform());
+  ASSERT_NO_FATAL_FAILURE(StartWithAFileDrawn(file));
   const HSTREAM channel = FormMain->LoadedChannel;
   const auto status = [] { return FormMain->Wavescope3D1NeedPlayStatus(nullptr, Item()); };
   const auto position = [] { return FormMain->Wavescope3D1NeedPlaybackPosition(nullptr, Item()); };
@@ -556,9 +555,7 @@ TEST_F(WaveformHost, CloseCollapsesTheGroupEmptiesTheWaveformAndKeepsTheSegments
 TEST_F(WaveformHost, TheWheelZoomsOverTheWaveformScrollsTheListElsewhereAndStaysWithADialogAbove) {
   REQUIRE_TOOLS("sox", "lame");
   const std::string file = StereoFile();
-  ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_NO_FATAL_FAILURE(Load(file));
-  ASSERT_NO_FATAL_FAILURE(WaitForTheDrawnWaveform());
+  ASSERT_NO_FATAL_FAILURE(StartWithAFileDrawn(file));
   // Enough rows for the list to scroll.
   for (int i = 0; i < 60; ++i) FormMain->AddAudioFileToList(Q(file));
   FormMain->activateWindow();
