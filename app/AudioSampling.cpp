@@ -24,23 +24,6 @@ double SteadyMilliseconds() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The decoding stream is freed however sampling ends.
-class TStreamGuard {
- public:
-  TStreamGuard(const TScanAudioOperations& audio, HSTREAM stream) : FAudio(audio), FStream(stream) {}
-  ~TStreamGuard() { Free(); }
-  TStreamGuard(const TStreamGuard&) = delete;
-  TStreamGuard& operator=(const TStreamGuard&) = delete;
-  void Free() {
-    if (FStream != 0) FAudio.StreamFree(FStream);
-    FStream = 0;
-  }
-
- private:
-  const TScanAudioOperations& FAudio;
-  HSTREAM FStream;
-};
-
 // A 64-bit length or position of the audio layer, read as signed (an error is -1).
 std::int64_t Signed(std::uint64_t value) { return static_cast<std::int64_t>(value); }
 
@@ -78,7 +61,7 @@ TSamplingResult SampleAudioStream(TWavescope3DBase& component, HSTREAM loadedCha
   TSamplingResult result;
   const HSTREAM stream = audio.StreamCreateFile(false, fileName.c_str(), 0, 0, kDecodeFlags);
   if (stream == 0) return result;
-  TStreamGuard guard(audio, stream);
+  TAudioStreamGuard guard(audio, stream);
   result.Opened = true;
 
   const auto progress = [&](std::int32_t position) {

@@ -30,23 +30,6 @@ constexpr std::uint32_t kBytesPerSample = sizeof(float);
 constexpr std::int64_t kMaxQuietFrames = std::int64_t{1} << 50;
 constexpr std::int64_t kNeverCloses = std::numeric_limits<std::int64_t>::max();
 
-// Frees the stream however the scan leaves.
-class TStreamGuard {
- public:
-  TStreamGuard(const TScanAudioOperations& audio, HSTREAM handle) : FAudio(audio), FHandle(handle) {}
-  ~TStreamGuard() { Free(); }
-  TStreamGuard(const TStreamGuard&) = delete;
-  TStreamGuard& operator=(const TStreamGuard&) = delete;
-  void Free() {
-    if (FHandle != 0) FAudio.StreamFree(FHandle);
-    FHandle = 0;
-  }
-
- private:
-  const TScanAudioOperations& FAudio;
-  HSTREAM FHandle;
-};
-
 // Magnitudes are compared, so negative samples count as loud too. A NaN
 // sample is quiet.
 inline bool IsLoud(float sample, double threshold) { return std::fabs(sample) >= threshold; }
@@ -222,7 +205,7 @@ void ScanAudioForLoudParts(TAudioSegments& segments, const std::u16string& fileN
   segments.clear();
   const HSTREAM handle = audio.StreamCreateFile(false, fileName.c_str(), 0, 0, kScanStreamFlags);
   if (handle == 0) return;
-  TStreamGuard stream(audio, handle);
+  TAudioStreamGuard stream(audio, handle);
 
   const std::uint64_t lengthBytes = audio.ChannelGetLength(handle, BASS_POS_BYTE);
   BASS_CHANNELINFO info{};

@@ -61,6 +61,24 @@ struct TScanAudioOperations {
 
 const TScanAudioOperations& AudioLayerScanOperations();
 
+// Frees a stream of the operations however the caller leaves (Free does it
+// earlier; 0 is no stream).
+class TAudioStreamGuard {
+ public:
+  TAudioStreamGuard(const TScanAudioOperations& audio, HSTREAM handle) : FAudio(audio), FHandle(handle) {}
+  ~TAudioStreamGuard() { Free(); }
+  TAudioStreamGuard(const TAudioStreamGuard&) = delete;
+  TAudioStreamGuard& operator=(const TAudioStreamGuard&) = delete;
+  void Free() {
+    if (FHandle != 0) FAudio.StreamFree(FHandle);
+    FHandle = 0;
+  }
+
+ private:
+  const TScanAudioOperations& FAudio;
+  HSTREAM FHandle;
+};
+
 // Fills segments (emptied first). A file that cannot be opened (also an
 // empty name) gives no segments and no progress report.
 void ScanAudioForLoudParts(TAudioSegments& segments, const std::u16string& fileName, double MinSilenceLength,

@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "AudioSampling.h"
@@ -43,9 +45,9 @@ constexpr std::uint32_t kPlayableStreamFlags = BASS_UNICODE | BASS_STREAM_PRESCA
 constexpr std::uint32_t kGraphColor = 0x227722;        // $00BBGGRR
 constexpr std::uint32_t kGraphBottomColor = 0x00FF00;  // lime
 constexpr std::uint32_t kControlsFontColor = 0x00FF00;
-// The controls bar's font: 13 pixels at 96 pixels per inch, which the
-// component's points (at 96 pixels per inch) give for 10 points.
+// The controls bar's font: 13 pixels at 96 pixels per inch (10 points).
 constexpr std::int32_t kControlsFontPoints = 10;
+constexpr int kControlsFontPixels = 13;
 constexpr std::int32_t kAxisXFontPoints = 8;
 constexpr int kAxisYGridCount = 4;
 constexpr int kScrollBarHeight = 16;
@@ -57,6 +59,20 @@ QString Text(const std::u16string& text) { return QString::fromStdU16String(text
 // The scan's values as the scan wants them: seconds and a fraction of full scale.
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kPercent = 100.0;
+
+// The component's fonts are points that it turns into pixels at 96 pixels
+// per inch, whatever the screen: the points that give these pixels there.
+// The program's fonts are pixels at the display scale, so a size scaled here
+// is not scaled again by the screen's logical DPI.
+std::int32_t ComponentPoints(int pixels) {
+  const std::int32_t guess = std::max(1, static_cast<int>(std::lround(pixels * 0.75)));
+  for (const std::int32_t points : {guess, guess - 1, guess + 1})
+    if (points >= 1 && wavescope::FontPixelSize(points) == pixels) return points;
+  return guess;  // no whole number of points gives exactly these pixels
+}
+
+// A font of the design's points (8 pt: 11 pixels) at the display scale.
+std::int32_t ScaledPoints(std::int32_t points) { return ComponentPoints(FontPixelSize(points, DisplayPPI)); }
 
 // The settings window's track bar, or its default before that window exists.
 std::int32_t VertexCountTrackBarPosition() {
@@ -149,7 +165,7 @@ void TFormMain::LoadAudioFile(const QString& FileName) {
   const std::uint32_t vertexCount = SamplingMaximumVertexCount(VertexCountTrackBarPosition(), channels);
   if (vertexCount > 0) w.SetMaximumVertexCount(vertexCount);
   // Set from the design size at each load, so that loads do not scale it again.
-  w.ControlsFont().Size = Scaled(kControlsFontPoints);
+  w.ControlsFont().Size = ComponentPoints(Scaled(kControlsFontPixels));
 
   {
     std::lock_guard lock(w.CriticalSection);
@@ -159,8 +175,8 @@ void TFormMain::LoadAudioFile(const QString& FileName) {
     item->Axis.AxisY.RangeType = TWavescopeItemAxisRangeType::wsiartCustom;
     item->Axis.AxisY.CustomRangeMaximum = 1.0;
     item->Axis.AxisY.GridCount = kAxisYGridCount;
-    item->Axis.AxisY.Font.Size = Scaled(VerticalAxisFontPoints(channels));
-    item->Axis.AxisX.Font.Size = Scaled(kAxisXFontPoints);
+    item->Axis.AxisY.Font.Size = ScaledPoints(VerticalAxisFontPoints(channels));
+    item->Axis.AxisX.Font.Size = ScaledPoints(kAxisXFontPoints);
     item->Axis.AxisX.Position = TWavescopeItemAxisXPosition::wsiapxBottom;  // under the controls bar's top
     item->Axis.CenterLine = true;
     item->Axis.CenterLinePosition = TWavescopeItemCenterLinePosition::wsiclpFront;
