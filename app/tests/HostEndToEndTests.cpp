@@ -12,6 +12,9 @@
 // a surface column to a position (MousePosition2XValue) for the places the
 // mouse went, and byte offsets of the 32-bit float stereo stream turned into
 // seconds by hand: 2 channels x 4 bytes x 44,100 = 352,800 bytes a second.
+// The markers' lines are looked for where the drawing puts a position with
+// the whole item in view (its length spread over the surface's width), and
+// the mouse at each line must find its marker there.
 // ffprobe's packets (it lists no Info frame, so its packet k is the source's
 // frame k + 1) give the frames each output must hold, mutagen its tag.
 #define QTEST_QPA_MOUSE_HANDLING
@@ -23,16 +26,16 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
-#include "Bass.h"
 #include "DetectSilence.h"
 #include "HostTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "PanelSample.h"
-#include "Wavescope3DPanelControls.h"
 #include "RequiredTools.h"
+#include "Wavescope3DPanelControls.h"
 #include "render/WS3DSurface.h"
 
 namespace {
@@ -343,8 +346,8 @@ TEST_F(HostEndToEnd, LoadScanEditAndCutAFileRestoredFromTheLastList) {
   // " Perform the cut " into a folder typed into the box.
   const std::string out = files / "cuts";
   std::filesystem::create_directory(out);
-  FormMain->CheckBoxOutputFolderSameAsSource->setChecked(false);
-  FormMain->EditOutputFolder->setFocus();
+  ASSERT_FALSE(FormMain->CheckBoxOutputFolderSameAsSource->isChecked());
+  QTest::mouseClick(FormMain->EditOutputFolder, Qt::LeftButton);
   QTest::keyClick(FormMain->EditOutputFolder, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(FormMain->EditOutputFolder, Q(out + "/"));
   watcher.ScreenshotName = QStringLiteral("host-e2e-8-cut-box");
