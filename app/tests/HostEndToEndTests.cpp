@@ -354,9 +354,19 @@ TEST_F(HostEndToEnd, LoadScanEditAndCutAFileRestoredFromTheLastList) {
   QTest::mouseClick(FormMain->ToolButton6, Qt::LeftButton);
   EXPECT_EQ(watcher.Boxes, QList<TBoxSeen>({InformationBox("Processing finished, 3 cut(s) saved.")}));
 
-  // Each output: the source's frames of its segment behind the source's tag
-  // less "TLEN", as long as its segment; nothing else in the folder.
-  const std::vector<TAudioSegment> edited = Segments();
+  // Each output: the source's frames of its edited segment behind the
+  // source's tag less "TLEN", as long as its segment; nothing else in the
+  // folder.
+  const std::vector<TAudioSegment> edited = {
+      scanned[0],
+      {scanned[1].StartPosition, Seconds(draggedTo) - scanned[1].StartPosition},
+      {Seconds(selectedFrom), Seconds(selectedTo) - Seconds(selectedFrom)},
+  };
+  ASSERT_EQ(Segments().size(), edited.size());
+  for (std::size_t k = 0; k < edited.size(); ++k) {
+    EXPECT_DOUBLE_EQ(Segments()[k].StartPosition, edited[k].StartPosition) << k;
+    EXPECT_DOUBLE_EQ(Segments()[k].Duration, edited[k].Duration) << k;
+  }
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(out)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
