@@ -314,6 +314,10 @@ TEST_F(WaveformHost, ScanShowsEachSegmentAsAPairAndMarkerEditsChangeTheSegments)
   ASSERT_EQ(FormMain->ScannedAudioSegments.size(), 1u);
   EXPECT_NEAR(Segments()[0].second, after[1].second, 1e-9);
   ExpectMarkersOfTheSegments();
+  // And one on the end marker of the segment left: nothing is left.
+  ASSERT_NO_FATAL_FAILURE(RightClickMarker(1));
+  EXPECT_TRUE(FormMain->ScannedAudioSegments.empty());
+  ExpectMarkersOfTheSegments();
   EXPECT_TRUE(watcher.Boxes.isEmpty());
 }
 
