@@ -1,6 +1,7 @@
 #include "PanelSample.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -52,7 +53,12 @@ void TPanelSample::FocusSurface() {
     setFocus(Qt::OtherFocusReason);
 }
 
-bool TPanelSample::SurfaceHasFocus() const { return FContainer ? FContainer->hasFocus() : hasFocus(); }
+// The container hands its focus on to the surface's window, which then is
+// the application's focus window.
+bool TPanelSample::SurfaceHasFocus() const {
+  if (!FContainer) return hasFocus();
+  return FContainer->hasFocus() || (FSurface && QGuiApplication::focusWindow() == FSurface);
+}
 
 bool TPanelSample::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FContainer && event->type() == QEvent::FocusOut) FireEvent(OnExit, this);
