@@ -61,7 +61,7 @@ class ViewInputTest : public Wavescope3DTest {
   // its height, so that the surface keeps its size.
   void ShowScene(TWavescopeScrollBarType bar = TWavescopeScrollBarType::wssbtWindows, int channels = 1,
                  bool controls = false) {
-    MakeWidget();
+    if (!W) MakeWidget();  // a test may have set the widget up before
     W->setObjectName(QStringLiteral("Wavescope3D1"));
     W->SetAnimate(false);
     W->SetScrollBarType(bar);

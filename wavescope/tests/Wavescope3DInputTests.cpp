@@ -28,13 +28,13 @@ struct TInputCase {
   TWavescopeScrollBarType Bar = TWavescopeScrollBarType::wssbtWindows;
   int Channels = 1;
   bool Controls = false;
-  TStep Setup;
+  TStep Setup = nullptr;
   // The real events; the log is cleared before them.
-  TStep Gesture;
+  TStep Gesture = nullptr;
   // The events the gesture fired, in order.
-  TLog Events;
+  TLog Events = {};
   // The model and widgets afterwards.
-  TStep Check;
+  TStep Check = nullptr;
 };
 
 void PrintTo(const TInputCase& c, std::ostream* os) { *os << c.Name; }
@@ -665,7 +665,7 @@ TEST_P(InputTable, GestureGivesItsEventsAndChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wavescope3D, InputTable, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<TInputCase>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<TInputCase>& row) { return row.param.Name; });
 
 }  // namespace
 }  // namespace wavescope
