@@ -667,5 +667,52 @@ TEST_P(InputTable, GestureGivesItsEventsAndChanges) {
 INSTANTIATE_TEST_SUITE_P(Wavescope3D, InputTable, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<TInputCase>& row) { return row.param.Name; });
 
+// The positions behind the gestures at the surface's limits.
+class InputPositions : public ViewInputTest {
+ protected:
+  void SetUp() override { ShowScene(); }
+};
+
+// Two columns or fewer tell no positions apart: every column is the view's
+// start (the formula divided by W - 2).
+TEST_F(InputPositions, ASurfaceTwoPixelsWideGivesTheViewsStartForEveryColumn) {
+  {
+    std::lock_guard lock(W->CriticalSection);
+    Item->SetZoom(2);
+    Item->SetPosition(300);
+  }
+  W->resize(2 + 3, kHeight);
+  ASSERT_EQ(W->PanelSample->width(), 2);
+  for (int x : {-7, 0, 1, 2, 100}) EXPECT_DOUBLE_EQ(W->MousePosition2XValue(x), 300) << x;
+}
+
+// Bands outside the graph items name the nearest one; an item without graph
+// items has none.
+TEST_F(InputPositions, BandsStayAmongTheGraphItems) {
+  struct TCase {
+    int MultiCount, Y, Band;
+  };
+  for (const TCase& c : {TCase{1, 150, 0}, TCase{5, 199, 0}, TCase{5, 1000, 0}, TCase{-3, 150, 0},
+                         TCase{1, -40, 0}}) {
+    {
+      std::lock_guard lock(W->CriticalSection);
+      Item->MultiCount = c.MultiCount;
+    }
+    EXPECT_EQ(W->MousePosition2Index(c.Y), c.Band) << c.MultiCount << " " << c.Y;
+  }
+  {
+    std::lock_guard lock(W->CriticalSection);
+    Item->GraphItems.Clear();
+    Item->SelectionMode = TWavescopeItemSelectionMode::wsismSingle;
+  }
+  EXPECT_EQ(W->MousePosition2Index(50), -1);
+  // A press and a drag there change nothing.
+  Log.clear();
+  Press(Qt::LeftButton, {120, 50});
+  Move({160, 50});
+  Release(Qt::LeftButton, {160, 50});
+  EXPECT_EQ(Log, (TLog{"Move 120,50", "Down L 120,50", "Click", "Move 160,50", "Up L 160,50"}));
+}
+
 }  // namespace
 }  // namespace wavescope

@@ -115,6 +115,40 @@ TEST_F(View, ZoomOntoASelectionOfTheViewsWidthPansInEasedSteps) {
   EXPECT_EQ(W->ScrollBarSample->Position(), 2000);
 }
 
+// Zoom 10/3 less one ulp onto 400 ... 700 (target exactly 10/3): the two
+// view widths round to the same double, so the fixed point would divide by
+// 0; the zooms differ, and the view only moves, as between equal widths.
+TEST_F(View, ZoomWhoseFixedPointRoundsAwayOnlyPans) {
+  Animated();
+  const double z0 = std::nextafter(1000.0 / 300.0, 0.0);
+  SetView(z0, 0);
+  SetSelectionOf(400, 700);
+  std::vector<double> positions;
+  W->OnZoom = [&](QObject*, TWavescopeItem* item, double zoom) {
+    EXPECT_DOUBLE_EQ(zoom, z0);
+    positions.push_back(item->Position());
+    return QString();
+  };
+  W->Zoom();
+  ASSERT_EQ(positions.size(), std::size_t{kSteps});
+  for (int i = 1; i <= kSteps; ++i) EXPECT_NEAR(positions[i - 1], 1000 * Ease(i) * 0.4, 1e-9) << i;
+  EXPECT_EQ(Item->Zoom(), z0);
+}
+
+// A graph item's own zoom goes to its selection the same way, without the
+// zoom events.
+TEST_F(View, AGraphItemsZoomGoesToItsSelectionSilently) {
+  {
+    std::lock_guard lock(W->CriticalSection);
+    Item->GraphItems.GetItem(0)->SelectionStart = 400;
+    Item->GraphItems.GetItem(0)->SelectionEnd = 600;
+  }
+  Item->GraphItems.GetItem(0)->Zoom();
+  EXPECT_DOUBLE_EQ(Item->Zoom(), 5);
+  EXPECT_DOUBLE_EQ(Item->Position(), 400);
+  EXPECT_TRUE(ZoomEvents().empty());
+}
+
 TEST_F(View, ZoomOntoTheWholeItemOrAnEmptySelectionChangesNothingSilently) {
   for (bool animate : {false, true}) {
     W->SetAnimate(animate);
