@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -266,6 +267,42 @@ TEST_F(View, AScrollPacketInTheFirstHalfPageSetsEitherBarToZero) {
   QCoreApplication::sendEvent(W.get(), &packet);
   EXPECT_DOUBLE_EQ(W->FlatScrollBarSample->Position(), W->FlatScrollBarSample->Max());
   EXPECT_DOUBLE_EQ(Item->Position(), 800);
+}
+
+// Positions no integer holds, and NaN (a zero length's fraction), land on the
+// bar's ends: 0, or its last place (Max - PageSize on the standard bar, Max
+// on the flat one), in either bar's scale 4000 at zoom 5.
+TEST_F(View, BarPositionsBeyondAnyIntegerLandOnTheBarsEnds) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (TWavescopeScrollBarType bar : {TWavescopeScrollBarType::wssbtWindows, TWavescopeScrollBarType::wssbtFlat}) {
+    W->SetScrollBarType(bar);
+    SetView(5, 400);
+    for (const auto& [value, expected] : {std::pair{std::nan(""), 0.0}, std::pair{-1e300, 0.0},
+                                          std::pair{1e300, 4000.0}, std::pair{inf, 4000.0},
+                                          std::pair{-inf, 0.0}}) {
+      W->SetScrollBarPosition(value);
+      EXPECT_NEAR(W->GetScrollBarPosition(), expected, 1e-9) << static_cast<int>(bar) << " " << value;
+    }
+  }
+  // Inside, the standard bar truncates; the flat one keeps the fraction.
+  W->SetScrollBarPosition(2500.9);
+  EXPECT_NEAR(W->GetScrollBarPosition(), 2500.9, 1e-9);
+  W->SetScrollBarType(TWavescopeScrollBarType::wssbtWindows);
+  W->SetScrollBarPosition(2500.9);
+  EXPECT_EQ(W->GetScrollBarPosition(), 2500);
+}
+
+// The same view at zoom 5 from 400: the standard bar at 2000 of 5000 gives
+// 2000 / 5000 x 1000 = 400; the flat bar holds 2000 x 5000 / 4000 = 2500
+// and gives 2500 / (5000 + 1000) x 1000.
+TEST_F(View, VisiblePositionDiffersBetweenTheBarKinds) {
+  SetView(5, 400);
+  EXPECT_DOUBLE_EQ(W->VisiblePosition(), 400);
+  W->SetScrollBarType(TWavescopeScrollBarType::wssbtFlat);
+  SetView(5, 400);
+  EXPECT_DOUBLE_EQ(W->VisiblePosition(), 2500.0 / 6000 * 1000);
+  W->SetScrollBarType(TWavescopeScrollBarType::wssbtNone);
+  EXPECT_DOUBLE_EQ(W->VisiblePosition(), 0);
 }
 
 TEST_F(View, SelectOperationsFireOnSelectionAndSetSelectionNone) {
