@@ -20,6 +20,7 @@
 #include "core/StreamHelpers.h"
 #include "core/StreamPositionGuard.h"
 #include "id3v2/ID3v2Tag.h"
+#include "id3v2/ID3v2TagExtent.h"
 #include "id3v2/ID3v2TagHeader.h"
 
 namespace tags {
@@ -143,8 +144,11 @@ int WriteDSFTag(TID3v2Tag& Tag, TStream& Source, TStream& Target, std::uint32_t 
     const std::int64_t at = static_cast<std::int64_t>(pointer != 0 ? pointer : total);
     std::int64_t end = at;
     if (pointer != 0) {
+      // A tag that claims more than the file holds ends where its frames and
+      // padding do; what follows them stays.
       Source.SetPosition(at);
-      end = std::min<std::int64_t>(at + TagSizeAtStream(Source), size);
+      const std::int64_t claimed = TagSizeAtStream(Source);
+      end = at + (claimed <= size - at ? claimed : WalkedTagSize(Source, size - at));
     }
     TMemoryStream image;
     if (const int result = RenderTag(Tag, image); result != id3v2rSuccess) return result;

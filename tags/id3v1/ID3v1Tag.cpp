@@ -270,15 +270,17 @@ int TID3v1Tag::SaveToStream(TStream& TagStream, bool WriteLyricsTag) {
   } catch (const std::exception&) {
     return id3v1rReadError;
   }
-  const bool hasID3v1 = StartsWith(last, kID3v1Signature);
+  // "TAG" at the start of a stream shorter than a tag begins no tag to
+  // replace: those bytes stay, and the new tag goes behind them.
+  const bool hasID3v1 = size >= kID3v1TagSize && StartsWith(last, kID3v1Signature);
   try {
     TBytes tail;
     std::int64_t cut = size;
     if (!WriteLyricsTag) {
       // The old ID3v1 tag is overwritten in place (a Lyrics3 tag before it stays valid), or one is appended.
-      if (hasID3v1) cut = size > kID3v1TagSize ? size - kID3v1TagSize : 0;
+      if (hasID3v1) cut = size - kID3v1TagSize;
     } else {
-      if (hasID3v1 && size >= kID3v1TagSize) {
+      if (hasID3v1) {
         cut = size - kID3v1TagSize;
         // An unidentifiable block before the ID3v1 tag stays where it is: only
         // bytes known to be tag bytes are replaced.
@@ -360,7 +362,8 @@ int StripEndTags(TStream& TagStream) {
       // unknown, so nothing is cut, and that is no success.
       case ltsBadSize:
       case ltsOutOfRange:
-      case ltsNoBegin: return id3v1rNoTag;
+      case ltsNoBegin:
+      case ltsBadFields: return id3v1rNoTag;
     }
     return id3v1rSuccess;
   } catch (const std::exception&) {

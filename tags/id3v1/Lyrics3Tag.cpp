@@ -115,6 +115,23 @@ std::string Digits(std::int64_t value, std::size_t width) {
 
 using enum TLyricsTagState;
 
+namespace {
+
+// Whether the fields from `at` on, read by their headers, end exactly at `end`.
+bool FieldsEndAt(TStream& stream, std::int64_t at, std::int64_t end) {
+  while (at < end) {
+    if (end - at < static_cast<std::int64_t>(kFieldHeaderLength)) return false;
+    std::array<std::uint8_t, kFieldHeaderLength> header;
+    ReadAt(stream, at, header.data(), kFieldHeaderLength);
+    const std::optional<std::int64_t> length = ParseDigits(std::span(header).subspan(kFieldIDLength));
+    if (!length) return false;
+    at += kFieldHeaderLength + *length;
+  }
+  return at == end;
+}
+
+}  // namespace
+
 void ReadAt(TStream& stream, std::int64_t position, void* buffer, std::int64_t count) {
   stream.SetPosition(position);
   stream.ReadBuffer(buffer, count);
@@ -124,7 +141,8 @@ void ReadAt(TStream& stream, std::int64_t position, void* buffer, std::int64_t c
 // Looks for a Lyrics3 v2 tag that ends at End. The size field is checked
 // against the bytes in front of the footer before it is used, so a crafted size
 // can neither point before the start of the stream nor make a tag that does not
-// hold even "LYRICSBEGIN".
+// hold even "LYRICSBEGIN"; and the fields behind "LYRICSBEGIN" must end at the
+// footer, so that no save or strip takes other bytes for the tag's.
 TLyricsTagLocation LocateLyricsTag(TStream& stream, std::int64_t end) {
   TLyricsTagLocation location;
   if (end < kLyrics3FooterLength) return location;
@@ -147,6 +165,13 @@ TLyricsTagLocation LocateLyricsTag(TStream& stream, std::int64_t end) {
   ReadAt(stream, start, begin.data(), kLyrics3BeginLength);
   if (!StartsWith(begin, kLyricsBegin)) {
     location.State = ltsNoBegin;
+    return location;
+  }
+  // A size that reaches back past the tag's own start to an older
+  // "LYRICSBEGIN" leads to bytes that are no fields: such a block is not
+  // taken for one tag.
+  if (!FieldsEndAt(stream, start + kLyrics3BeginLength, end - kLyrics3FooterLength)) {
+    location.State = ltsBadFields;
     return location;
   }
   location.State = ltsFound;
@@ -237,7 +262,8 @@ int TID3v1Tag::LoadLyricsTag(TStream& TagStream) {
     switch (location.State) {
       case ltsNone:
       case ltsOutOfRange: return id3v1rNoTag;
-      case ltsBadSize: return id3v1rReadError;
+      case ltsBadSize:
+      case ltsBadFields: return id3v1rReadError;
       case ltsNoBegin:
         FLyricsTagSize = static_cast<std::uint32_t>(location.SizeField + kLyrics3FooterLength);
         return id3v1rNoTag;

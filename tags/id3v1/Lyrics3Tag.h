@@ -43,6 +43,7 @@ enum class TLyricsTagState {
   ltsBadSize,     // "LYRICS200", but the size field is not a number
   ltsOutOfRange,  // a size that the bytes in front cannot hold
   ltsNoBegin,     // no "LYRICSBEGIN" where the size points
+  ltsBadFields,   // "LYRICSBEGIN", but no fields that end at the footer behind it
   ltsFound,
 };
 struct TLyricsTagLocation {

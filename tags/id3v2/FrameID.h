@@ -11,6 +11,8 @@ namespace tags {
 // Four bytes, each 'A'..'Z' or '0'..'9'.
 bool ValidFrameID(const TFrameID& id);
 bool ValidFrameIDv22(const std::uint8_t* id);
+// One of the version 2.2 IDs that the loader converts to four characters.
+bool KnownFrameIDv22(const std::uint8_t* id);
 // The low byte of each of the first four characters; missing ones give 0.
 TFrameID StringToFrameID(std::u16string_view text);
 inline bool SameFrameID(const TFrameID& a, const TFrameID& b) { return a == b; }

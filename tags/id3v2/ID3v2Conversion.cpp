@@ -56,6 +56,13 @@ std::u16string MIMETypeOfImageFormat(std::u16string format) {
 
 }  // namespace
 
+bool KnownFrameIDv22(const std::uint8_t* id) {
+  const std::string_view text(reinterpret_cast<const char*>(id), 3);
+  for (const auto& entry : kFrameIDConversions)
+    if (entry.v22 == text) return true;
+  return false;
+}
+
 bool TID3v2Frames::Convertv2Tov3(int FrameIndex) {
   TID3v2Frame* frame = FrameAt(FrameIndex);
   if (!frame) return false;

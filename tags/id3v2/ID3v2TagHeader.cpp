@@ -1,6 +1,7 @@
 #include "id3v2/ID3v2TagHeader.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "core/StreamHelpers.h"
@@ -47,6 +48,14 @@ std::uint32_t TagSizeAtStream(TStream& stream) {
   ReadZeroFilled(stream, header, kID3v2HeaderSize);
   stream.SetPosition(start);
   return TagSizeAtAddress(header, kID3v2HeaderSize);
+}
+
+bool IsID3v2FooterAt(TStream& stream, std::int64_t at) {
+  constexpr std::array<std::uint8_t, 3> kFooterSignature{'3', 'D', 'I'};
+  std::array<std::uint8_t, 3> signature{};
+  stream.SetPosition(at);
+  ReadZeroFilled(stream, signature.data(), signature.size());
+  return signature == kFooterSignature;
 }
 
 }  // namespace tags

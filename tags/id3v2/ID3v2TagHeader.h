@@ -21,4 +21,11 @@ std::uint32_t TagSizeAtAddress(const std::uint8_t* header, std::size_t length);
 // The same at the stream's position, which is restored.
 std::uint32_t TagSizeAtStream(TStream& stream);
 
+// A version 2.4 tag may end in a copy of its header with "3DI" in place of
+// "ID3", which its size field does not count. The tag header's flag says so.
+inline constexpr std::uint8_t kID3v2FooterPresentFlag = 0x10;
+inline constexpr std::uint32_t kID3v2FooterSize = 10;
+// Reads three bytes at `at` (zeros where the stream ends); true when they are "3DI".
+bool IsID3v2FooterAt(TStream& stream, std::int64_t at);
+
 }  // namespace tags

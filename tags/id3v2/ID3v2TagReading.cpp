@@ -8,8 +8,8 @@
 
 #include "core/ByteOrder.h"
 #include "core/StreamHelpers.h"
-#include "core/StreamPositionGuard.h"
 #include "id3v2/FrameID.h"
+#include "id3v2/ID3v2FrameSize.h"
 #include "id3v2/ID3v2Tag.h"
 #include "id3v2/ID3v2TagHeader.h"
 #include "id3v2/SyncSafe.h"
@@ -28,37 +28,6 @@ std::uint32_t ReadSizeField(TStream& stream, int bytes, bool syncsafe) {
     return v;
   }
   return bytes == 3 ? ReadBE24(b) : ReadBE32(b);
-}
-
-// Whether a frame that ends at `at` ends where a frame may: at the end of
-// what holds the frames, in front of the next frame's ID, or in front of
-// zero padding (its first four bytes, as many as there are). The position
-// is kept.
-bool EndsOnFrameBoundary(TStream& stream, std::int64_t at, std::int64_t end) {
-  if (at == end) return true;
-  if (at > end || at > stream.Size()) return false;
-  TStreamPositionGuard keep(stream);
-  stream.SetPosition(at);
-  TFrameID next{};
-  const auto count = static_cast<std::size_t>(std::min<std::int64_t>(end - at, next.size()));
-  ReadZeroFilled(stream, next.data(), static_cast<std::int64_t>(count));
-  const bool padding = std::all_of(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(count),
-                                   [](std::uint8_t b) { return b == 0; });
-  return padding || (count == next.size() && ValidFrameID(next));
-}
-
-// iTunes and some older writers put plain 32-bit frame sizes into version
-// 2.4 tags, where sizes are syncsafe. The two readings differ from 128 bytes
-// on; the syncsafe one is kept unless it ends the frame where no frame can
-// end and the plain one ends it where one can, as other readers read them.
-// bodyStart is where the frame's flag bytes end.
-std::uint32_t Version4FrameSize(TStream& stream, std::uint32_t sizeField, std::int64_t bodyStart, std::int64_t end) {
-  std::uint8_t b[4];
-  WriteBE32(b, sizeField);
-  std::uint32_t syncsafe;
-  DecodeSyncsafe(b, 4, syncsafe);
-  if (syncsafe == sizeField || EndsOnFrameBoundary(stream, bodyStart + syncsafe, end)) return syncsafe;
-  return EndsOnFrameBoundary(stream, bodyStart + sizeField, end) ? sizeField : syncsafe;
 }
 
 // Copies up to count bytes (fewer when the data ends) into the frame body.

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "core/FileStream.h"
 #include "core/StreamHelpers.h"
 #include "id3v2/ID3v2Tag.h"
+#include "id3v2/ID3v2TagExtent.h"
 #include "id3v2/ID3v2TagHeader.h"
 #include "id3v2/SyncSafe.h"
 
@@ -37,12 +37,6 @@ struct TExistingTag {
   std::uint32_t Old = 0;
   bool InPlace = false;
 };
-
-// A version 2.4 tag may end in a copy of its header with "3DI" in place of
-// "ID3", which its size field does not count. The tag header's flag says so.
-constexpr std::uint8_t kFooterPresentFlag = 0x10;
-constexpr std::uint32_t kID3v2FooterSize = 10;
-constexpr std::array<std::uint8_t, 3> kFooterSignature{'3', 'D', 'I'};
 
 std::optional<TExistingTag> ExamineExistingTag(TStream& stream, std::uint32_t needed, std::uint32_t paddingToWrite) {
   const std::int64_t start = stream.Position();
@@ -57,12 +51,7 @@ std::optional<TExistingTag> ExamineExistingTag(TStream& stream, std::uint32_t ne
   // The footer belongs to the old tag: left behind it would stand between
   // the new tag and the audio. Counted only where it is, so that a flag set
   // by mistake costs no audio byte.
-  if (header[2] & kFooterPresentFlag) {
-    std::array<std::uint8_t, 3> footer{};
-    stream.SetPosition(start + tag.Old);
-    ReadZeroFilled(stream, footer.data(), footer.size());
-    if (footer == kFooterSignature) tag.Old += kID3v2FooterSize;
-  }
+  if ((header[2] & kID3v2FooterPresentFlag) && IsID3v2FooterAt(stream, start + tag.Old)) tag.Old += kID3v2FooterSize;
   stream.SetPosition(start);
   tag.InPlace = needed <= tag.Old && tag.Old - needed <= paddingToWrite;
   return tag;
@@ -162,13 +151,17 @@ int TID3v2Tag::SaveContents(TStream& file, const std::function<TStream*()>& open
   std::optional<TExistingTag> existing;
   try {
     existing = ExamineExistingTag(file, needed, PaddingToWrite);
+    // A header that claims more than the file holds: the old tag ends where
+    // its frames and padding do, and what follows them stays. Not written
+    // over in place, where the new tag would grow the file.
+    if (existing && existing->Old > file.Size()) {
+      existing->Old = static_cast<std::uint32_t>(WalkedTagSize(file, file.Size()));
+      existing->InPlace = false;
+    }
   } catch (const std::exception&) {
     return id3v2rContainerError;
   }
-  // In place only over bytes the file has: a header that claims more than
-  // the file holds would have the tag grow the file.
-  if (existing && existing->InPlace && existing->Old <= file.Size())
-    return WriteTagInPlace(*this, file, 0, existing->Old - needed);
+  if (existing && existing->InPlace) return WriteTagInPlace(*this, file, 0, existing->Old - needed);
   if (!rewrite()) return id3v2rUnexpectedError;
   const int result = SaveTagToStream(*target, PaddingToWrite);
   if (result != id3v2rSuccess) return result;

@@ -54,6 +54,18 @@ inline Bytes Tag(int version, const std::vector<Frame>& frames, std::size_t padd
   return tagbytes::ID3v2TagWithBody(version, flags, body);
 }
 
+// The largest size a tag header can state: 256 MiB behind its 10 bytes.
+inline constexpr std::uint32_t kLargestTagSize = 0x0FFFFFFF + 10;
+
+// The tag with its header's size field made to claim `claimed` bytes in all
+// (the header's 10 included), whatever follows it; a tag cut inside its
+// header stays that short.
+inline Bytes ClaimingSize(Bytes tag, std::uint32_t claimed) {
+  const Bytes size = Syncsafe(claimed - 10);
+  for (std::size_t i = 0; i < size.size() && 6 + i < tag.size(); ++i) tag[6 + i] = size[i];
+  return tag;
+}
+
 // The unsynchronisation scheme written out by hand, as other tools apply it
 // to a whole tag body: a zero after every FF that is followed by 00 or by a
 // byte of E0 or more (its top three bits set), or that ends the data.

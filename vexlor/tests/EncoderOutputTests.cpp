@@ -11,6 +11,7 @@
 
 #include "EncodedAudio.h"
 #include "RequiredTools.h"
+#include "TagBytes.h"
 #include "TestSupport.h"
 #include "VexlorLibrary.h"
 
@@ -160,3 +161,38 @@ TEST_P(EncoderOutput, CopiesAreTheSourcesFramesByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Encoders, EncoderOutput, testing::ValuesIn(kCases),
                          [](const auto& kind) { return std::string(kind.param.Name); });
+
+// A tag whose header claims more than the file holds (256 MiB, in front of
+// two seconds of lame audio) leaves no audio behind its claimed end: the
+// engine finds no frame, and neither do the independent readers (ffprobe
+// lists no packet, mpg123 decodes no sample), nor the program, which decodes
+// through libmpg123; so frame numbers and times never disagree. The same
+// audio without the tag is counted as ffprobe counts it.
+TEST(EncoderOutputBehindAClaimingTag, HoldsNoFrameForTheEngineAsForTheIndependentReaders) {
+  REQUIRE_TOOLS("sox", "lame", "ffprobe", "mpg123");
+  TempDir dir;
+  const std::string audio =
+      testsupport::MakeEncodedFile(dir, "plain.mp3", {.Effects = "synth 2 sine 330"}, eLame, "-t -b 96");
+  // "TIT2", size 6, no flags, the text; then 100 bytes of padding.
+  const Bytes frames = testsupport::Concat(
+      {{'T', 'I', 'T', '2', 0, 0, 0, 6, 0, 0, 0, 'T', 'i', 't', 'l', 'e'}, Bytes(100, 0)});
+  const std::string source = dir / "claiming.mp3";
+  testsupport::WriteFileBytes(source, testsupport::Concat({tagbytes::ID3v2Header(3, 0, 0x0FFFFFFF), frames, ReadFileBytes(audio)}));
+
+  EXPECT_EQ(vexlortest::CountFrames(source).Status, vstNoFrames);
+  EXPECT_EQ(vexlortest::Analize(source).Result.Status, vstNoFrames);
+  EXPECT_EQ(vexlortest::CopyFrames(source, dir / "cut.mp3", {.StartFrame = 0, .FrameCount = 10}).Status, vstNoFrames);
+  auto decodedBytes = [](const std::string& path) {
+    std::string count;
+    EXPECT_EQ(RunCommand("mpg123 -q -s " + ShellQuote(path) + " 2>/dev/null | wc -c", &count), 0);
+    return std::stoll(count);
+  };
+  EXPECT_EQ(decodedBytes(source), 0);
+  std::string packets;
+  RunCommand("ffprobe -v error -select_streams a -show_entries packet=pos -of csv=p=0 " + ShellQuote(source) + " 2>/dev/null",
+             &packets);
+  EXPECT_EQ(packets, "");
+
+  EXPECT_GT(decodedBytes(audio), 0);
+  EXPECT_EQ(vexlortest::CountFrames(audio).FrameCount, static_cast<std::int64_t>(FfprobePackets(audio).size()));
+}

@@ -20,6 +20,7 @@
 #include "containers/DSDIFFContainer.h"
 #include "containers/DSFContainer.h"
 #include "containers/WAVContainer.h"
+#include "core/TextCodec.h"
 #include "id3v2/ID3v2Tag.h"
 #include "id3v2/ID3v2Types.h"
 
@@ -302,6 +303,35 @@ const std::vector<HostileCase> kNotContainers = {
 INSTANTIATE_TEST_SUITE_P(Files, HostileContainer, testing::ValuesIn(kContainers), CaseName);
 INSTANTIATE_TEST_SUITE_P(NotContainers, HostileContainer, testing::ValuesIn(kNotContainers), CaseName);
 INSTANTIATE_TEST_SUITE_P(Files, HostileContainerSave, testing::ValuesIn(kContainers), CaseName);
+
+// A file that starts with an ID3v2 header is a plain file to the save, and
+// this header claims 256 MiB but holds no frame: the new tag takes its place
+// and the 616 DSDIFF bytes behind it follow the new tag as they were (they
+// were lost once, the save leaving nothing but its 4125-byte tag), saved to
+// a file or a stream, buffered or not.
+TEST(HostileContainerSave, BytesBehindAHugeEmptyTagHeaderFollowTheNewTag) {
+  const HostileCase& c = kNotContainers.front();
+  ASSERT_STREQ(c.name, "DSDIFFBehindHugeID3v2");
+  TID3v2Tag tag;
+  tag.SetText(u"TIT2", u"Hostile", tags::teUTF8);
+  tags::TMemoryStream newTag;
+  ASSERT_EQ(tag.SaveTagToStream(newTag, tag.PaddingToWrite), tags::id3v2rSuccess);
+  const Bytes expected = Concat({newTag.Data(), DSDIFF()});
+  testsupport::TempDir dir;
+  const std::string path = dir / "hostile.dff";
+  for (const bool buffered : {false, true}) {
+    tags::TMemoryStream s = Stream(c.file);
+    ASSERT_EQ(tag.SaveToStream(s, buffered), tags::id3v2rSuccess);
+    EXPECT_EQ(s.Data(), expected) << buffered;
+    tags::TDFFInfo info;
+    ASSERT_TRUE(info.LoadFromStream(s)) << "the DSDIFF data behind the new tag";
+    EXPECT_EQ(info.SoundDataLength, 400u);
+
+    testsupport::WriteFileBytes(path, c.file);
+    ASSERT_EQ(tag.SaveToFile(tags::Utf8ToString(path), buffered), tags::id3v2rSuccess);
+    EXPECT_TRUE(testsupport::ReadFileBytes(path) == expected) << buffered;
+  }
+}
 
 TEST(HostileContainer, DSDIFFMonoSoundOfAllOnesSizeSaturatesInsteadOfWrapping) {
   tags::TMemoryStream s = Stream(FormDSD(

@@ -28,6 +28,7 @@
 #include "EncodedAudio.h"
 #include "InteropSupport.h"
 #include "RequiredTools.h"
+#include "TagBuilder.h"
 #include "TestSupport.h"
 #include "core/ByteOrder.h"
 #include "core/TextCodec.h"
@@ -79,17 +80,18 @@ Bytes Pattern(std::size_t n) {
 
 // Stereo 1-bit DSD at 2 822 400 Hz, two blocks of 4096 bytes per channel:
 // 65 536 samples per channel.
-Bytes HandDSF() {
+Bytes HandDSF(const Bytes& tag = {}) {
   DsfParams p;
   p.dataBytes = 2 * 2 * 4096;
   p.sampleCount = 2 * 4096 * 8;
+  p.tag = tag;
   Bytes file = DsfFile(p);
   const Bytes audio = Pattern(p.dataBytes);
   std::copy(audio.begin(), audio.end(), file.begin() + 92);  // data chunk at 80, its header 12
   return file;
 }
-Bytes HandDSDIFF() {
-  return FormDSD(Concat({Fver(), ChunkBE64("PROP", SoundProperties(2822400, 2)), ChunkBE64("DSD ", Pattern(16384))}));
+Bytes HandDSDIFF(const Bytes& moreChunks = {}) {
+  return FormDSD(Concat({Fver(), ChunkBE64("PROP", SoundProperties(2822400, 2)), ChunkBE64("DSD ", Pattern(16384)), moreChunks}));
 }
 
 TempDir& FixtureDir() {
@@ -501,10 +503,11 @@ Bytes CutBy(Bytes b, std::size_t n) {
   return b;
 }
 
-Bytes ClaimingMore(Bytes tag, std::uint32_t claimed) {
-  const std::uint32_t body = claimed - 10;
-  for (int i = 0; i < 4; ++i) tag[6 + i] = static_cast<std::uint8_t>((body >> (21 - 7 * i)) & 0x7F);
-  return tag;
+// The first chunk `id` with its size field (`width` bytes) made to state `size`.
+Bytes ChunkSized(Bytes b, const char* id, std::uint64_t size, int width, bool bigEndian) {
+  const auto at = std::search(b.begin(), b.end(), id, id + 4) - b.begin() + 4;
+  for (int i = 0; i < width; ++i) b[at + i] = static_cast<std::uint8_t>(size >> (8 * (bigEndian ? width - 1 - i : i)));
+  return b;
 }
 
 const Bytes kListChunk = ChunkLE32("LIST", Bytes(30, 'L'));
@@ -520,12 +523,82 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"WAVEmptyTagChunk", WAVWith(Concat({ChunkLE32("id3 ", {}), kListChunk})), fWAV, kListChunk},
         // A tag claiming more than its chunk: the chunk behind is not touched.
         ChunkCase{"WAVTagClaimingMoreThanItsChunk",
-                  WAVWith(Concat({ChunkLE32("id3 ", ClaimingMore(ID3v2Tag(64), 5000)), kListChunk})), fWAV, kListChunk},
+                  WAVWith(Concat({ChunkLE32("id3 ", tagbuilder::ClaimingSize(ID3v2Tag(64), 5000)), kListChunk})), fWAV, kListChunk},
         ChunkCase{"AIFFTagClaimingMoreThanItsChunk",
-                  AIFFWith(Concat({ChunkBE32("ID3 ", ClaimingMore(ID3v2Tag(64), 3000)), kAnnoChunk})), fAIFF, kAnnoChunk},
+                  AIFFWith(Concat({ChunkBE32("ID3 ", tagbuilder::ClaimingSize(ID3v2Tag(64), 3000)), kAnnoChunk})), fAIFF, kAnnoChunk},
         // TagLib names the WAV tag chunk "ID3 ".
         ChunkCase{"WAVUpperCaseTagChunk", WAVWith(Concat({ChunkLE32("ID3 ", ID3v2Tag(64)), kListChunk})), fWAV, kListChunk}),
     [](const testing::TestParamInfo<ChunkCase>& p) { return std::string(p.param.name); });
+
+// --- An old tag that claims more than the file holds ------------------------------------
+
+Bytes RF64With(const Bytes& moreChunks) {
+  const Bytes chunks = Concat({ChunkLE32("fmt ", FmtPCM(2, 44100, 16)), ChunkLE32("data", Pattern(4000)), moreChunks});
+  return RF64File(4 + 36 + chunks.size(), 4000, 1000, chunks);  // "WAVE", the ds64 chunk, the chunks
+}
+const Bytes kCommentChunk = ChunkBE64("COMT", Bytes(30, 'C'));
+
+// A container around the place of its tag: `place` is what the tag's chunk
+// holds (in DSF: what follows the audio, the tag first).
+struct ClaimingCase {
+  const char* name;
+  const char* ext;
+  Bytes (*container)(const Bytes& place);
+  Bytes oldTag;    // a tag of 64 bytes or less, whose header claims 256 MiB in the file
+  Bytes behind;    // what follows the old tag inside its place, to stay
+  bool padded;     // the new tag goes in with the save's padding (the chunk writers)
+};
+void PrintTo(const ClaimingCase& c, std::ostream* out) { *out << c.name; }
+
+class ContainerSaveOverAClaimingTag : public testing::TestWithParam<std::tuple<ClaimingCase, TSaveMode>> {};
+
+std::string ClaimingCaseName(const testing::TestParamInfo<ContainerSaveOverAClaimingTag::ParamType>& p) {
+  static const char* kModes[] = {"FileBuffered", "File", "Stream"};
+  return std::string(std::get<0>(p.param).name) + kModes[std::get<1>(p.param)];
+}
+
+// A tag chunk's old tag that claims more than its chunk and the file gives
+// way with its chunk, nothing else; DSF's, which has no chunk, with what its
+// frames take: the bytes behind them stay. mutagen reads the new tag.
+TEST_P(ContainerSaveOverAClaimingTag, ReplacesOnlyTheOldTag) {
+  REQUIRE_TOOLS("mutagen");
+  const auto& [c, mode] = GetParam();
+  TempDir dir;
+  const std::string path = dir / (std::string("claiming") + c.ext);
+  const Bytes file = c.container(Concat({tagbuilder::ClaimingSize(c.oldTag, tagbuilder::kLargestTagSize), c.behind}));
+  WriteFileBytes(path, file);
+  TID3v2Tag tag;
+  tag.SetText(u"TIT2", u"New titles", tags::teANSI);  // 32 bytes: the chunk needs no pad byte
+  ASSERT_EQ(Save(tag, path, mode), tags::id3v2rSuccess);
+  tags::TMemoryStream newTag;
+  ASSERT_EQ(tag.SaveTagToStream(newTag, c.padded ? tag.PaddingToWrite : 0), tags::id3v2rSuccess);
+  EXPECT_TRUE(ReadFileBytes(path) == c.container(Concat({newTag.Data(), c.behind})));
+  EXPECT_EQ(FolderEntries(dir.path().string()), std::vector<std::string>{"claiming" + std::string(c.ext)});
+
+  const std::string reference = dir / "reference.id3";
+  WriteFileBytes(reference, newTag.Data());
+  const std::vector<std::string> frames = MutagenFrames({path, reference});
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0], frames[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, ContainerSaveOverAClaimingTag,
+    testing::Combine(
+        testing::Values(
+            ClaimingCase{"WAV", ".wav", [](const Bytes& p) { return WAVWith(Concat({ChunkLE32("id3 ", p), kListChunk})); },
+                         ID3v2Tag(64), {}, true},
+            ClaimingCase{"RF64", ".wav", [](const Bytes& p) { return RF64With(Concat({ChunkLE32("id3 ", p), kListChunk})); },
+                         ID3v2Tag(64), {}, true},
+            ClaimingCase{"AIFF", ".aiff", [](const Bytes& p) { return AIFFWith(Concat({ChunkBE32("ID3 ", p), kAnnoChunk})); },
+                         ID3v2Tag(64), {}, true},
+            ClaimingCase{"DSDIFF", ".dff", [](const Bytes& p) { return HandDSDIFF(Concat({ChunkBE64("ID3 ", p), kCommentChunk})); },
+                         ID3v2Tag(64), {}, false},
+            // The tag's header and one frame, then bytes that are no frame.
+            ClaimingCase{"DSF", ".dsf", [](const Bytes& p) { return HandDSF(p); }, ID3v2Tag(26), Bytes(50, 0xCD), false},
+            ClaimingCase{"DSFPaddedToTheEnd", ".dsf", [](const Bytes& p) { return HandDSF(p); }, ID3v2Tag(1000), {}, false}),
+        testing::Values(smFileBuffered, smFile, smStream)),
+    ClaimingCaseName);
 
 TEST(ContainerSaveRefusal, SizesThatDisagreeWithTheFileLeaveItAsItWas) {
   TempDir dir;
@@ -553,6 +626,14 @@ TEST(ContainerSaveRefusal, SizesThatDisagreeWithTheFileLeaveItAsItWas) {
       {"cut.wav", wavCut, tags::id3v2rInvalidContainer},
       {"cut.dsf", CutBy(HandDSF(), 100), tags::id3v2rInvalidContainer},
       {"cut.dff", CutBy(HandDSDIFF(), 100), tags::id3v2rInvalidContainer},
+      {"cut.rf64", CutBy(RF64With(ChunkLE32("id3 ", ID3v2Tag(64))), 20), tags::id3v2rInvalidContainer},
+      // The container's size agrees with the file, its tag chunk's size does not.
+      {"tag.wav", ChunkSized(WAVWith(Concat({ChunkLE32("id3 ", ID3v2Tag(64)), kListChunk})), "id3 ", 1 << 20, 4, false),
+       tags::id3v2rInvalidContainer},
+      {"tag.aiff", ChunkSized(AIFFWith(Concat({ChunkBE32("ID3 ", ID3v2Tag(64)), kAnnoChunk})), "ID3 ", 1 << 20, 4, true),
+       tags::id3v2rInvalidContainer},
+      {"tag.dff", ChunkSized(HandDSDIFF(Concat({ChunkBE64("ID3 ", ID3v2Tag(64)), kCommentChunk})), "ID3 ", 1 << 20, 8, true),
+       tags::id3v2rInvalidContainer},
   };
   for (const auto& [name, bytes, code] : cases) {
     const std::string path = dir / name;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ContainerBuilders.h"
+#include "TagBuilder.h"
 #include "containers/AIFFContainer.h"
 #include "containers/DSDIFFContainer.h"
 #include "containers/DSFContainer.h"
@@ -458,6 +459,37 @@ TEST(WriteDSFTag, ATotalThatLeftOutTheTagBecomesTheNewFileSize) {
   EXPECT_EQ(w.out.size(), 556u);
   EXPECT_EQ(tags::ReadLE64(&w.out[12]), 556u);
 }
+
+struct DSFClaimCase {
+  const char* name;
+  Bytes oldTag;  // its header made to claim 256 MiB
+  Bytes behind;  // what follows it and stays
+};
+class WriteDSFTagOverAClaimingTag : public testing::TestWithParam<DSFClaimCase> {};
+
+// An old tag whose header claims more than the file holds gives way with
+// what its frames and padding take; the bytes behind them follow the new tag.
+TEST_P(WriteDSFTagOverAClaimingTag, KeepsTheBytesBehindItsFramesAndPadding) {
+  const DSFClaimCase& c = GetParam();
+  DsfParams p;
+  p.tag = Concat({tagbuilder::ClaimingSize(c.oldTag, tagbuilder::kLargestTagSize), c.behind});
+  TID3v2Tag tag;
+  FillTo(tag, 600);
+  const Written w = WriteWith(DsfFile(p), [&](tags::TStream& s, tags::TStream& t) { return tags::WriteDSFTag(tag, s, t, 600); });
+  ASSERT_EQ(w.code, tags::id3v2rSuccess);
+  DsfParams expected;
+  expected.tag = Concat({Rendered(tag), c.behind});
+  EXPECT_EQ(w.out, DsfFile(expected)) << "the total counts the new tag and what follows it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, WriteDSFTagOverAClaimingTag,
+    testing::Values(DSFClaimCase{"PaddedToTheEnd", ID3v2Tag(1000), {}},
+                    DSFClaimCase{"BytesBehindTheFrames", ID3v2Tag(26), Bytes(50, 0xCD)},
+                    // Zeros with other bytes behind them may begin those bytes.
+                    DSFClaimCase{"ZerosAndBytesBehindTheFrames", ID3v2Tag(26), Concat({Bytes(974, 0), Bytes(50, 0xCD)})},
+                    DSFClaimCase{"NoFrameBehindTheHeader", tagbytes::ID3v2Header(3, 0, 0), Bytes(50, 0xCD)}),
+    [](const testing::TestParamInfo<DSFClaimCase>& p) { return std::string(p.param.name); });
 
 Bytes DSFPatched(std::size_t at, std::uint64_t value, const Bytes& tag = {}) {
   DsfParams p;

@@ -328,6 +328,33 @@ TEST(ID3v1Save, FileWithoutTagGetsOneAppended) {
   EXPECT_EQ(ReadFileBytes(name), Concat({audio, ID3v1Block({"Appended", "", "", "", "", 0, 12})}));
 }
 
+// "TAG" at the start of a stream of fewer than 128 bytes loads as a tag cut
+// short, but no save takes those bytes for a tag to replace (they were
+// overwritten once when the Lyrics3 tag was not written): they stay in front
+// of the new tags, as a strip leaves them alone.
+TEST(ID3v1Save, BytesShorterThanATagAreKeptInFrontOfTheNewOne) {
+  Bytes shortBlock = ID3v1Block({"Cut", "", "", "", "", 1, 0});
+  shortBlock.resize(40);
+  TID3v1Tag tag;
+  tag.Title = u"New";
+  const Bytes block = ID3v1Block({"New", "", "", "", "", 0, 12});
+  const Bytes lyrics = Lyrics3Tag({{"IND", "000"}});
+  TempDir dir;
+  for (const bool withLyrics : {false, true}) {
+    const Bytes expected = withLyrics ? Concat({shortBlock, lyrics, block}) : Concat({shortBlock, block});
+    TMemoryStream stream(shortBlock);
+    ASSERT_EQ(tag.SaveToStream(stream, withLyrics), id3v1rSuccess);
+    EXPECT_EQ(stream.Data(), expected) << withLyrics;
+    const std::string name = dir / "short.tag";
+    WriteFileBytes(name, shortBlock);
+    ASSERT_EQ(tag.SaveToFile(U16(name), withLyrics), id3v1rSuccess);
+    EXPECT_EQ(ReadFileBytes(name), expected) << withLyrics;
+  }
+  TMemoryStream stream(shortBlock);
+  EXPECT_EQ(StripEndTags(stream), id3v1rNoTag);
+  EXPECT_EQ(stream.Data(), shortBlock);
+}
+
 TEST(ID3v1Save, MissingFileIsCreated) {
   TempDir dir;
   const std::string name = dir / "new.tag";

@@ -253,6 +253,73 @@ TEST(Lyrics3Save, UnlocatableLyricsBlockStaysWhereItIs) {
                                    ID3v1Block({"", "", "", "", "", 0, 12})}));
 }
 
+// A Lyrics3 footer whose size does not lead to its tag: more than the bytes
+// in front of it, 0, or back to bytes where no "LYRICSBEGIN" stands.
+struct MisSizedCase {
+  const char* name;
+  Bytes lyrics;
+};
+class Lyrics3MisSized : public testing::TestWithParam<MisSizedCase> {};
+
+// The tag's size digits, but for `size`.
+Bytes WithSizeField(Bytes lyrics, std::size_t size) {
+  const std::string digits = Digits(size, 6);
+  std::copy(digits.begin(), digits.end(), lyrics.end() - 15);
+  return lyrics;
+}
+
+// What is left of a tag cut behind its first field.
+Bytes Lyrics3Prefix() {
+  Bytes prefix = Lyrics3Tag({{"IND", "000"}});
+  prefix.resize(22);
+  return prefix;
+}
+
+// No save and no strip takes such a block for a tag to replace: every byte
+// of it and in front of it stays, the new tags go behind it.
+TEST_P(Lyrics3MisSized, KeepsTheBlockAndEveryByteInFrontOfIt) {
+  const Bytes& lyrics = GetParam().lyrics;
+  TID3v1Tag tag;
+  tag.SetLyrics(u"new");
+  const Bytes newLyrics = Lyrics3Tag({{"IND", "100"}, {"LYR", "new"}});
+  const Bytes newBlock = ID3v1Block({"", "", "", "", "", 0, 12});
+  const Bytes original = Concat({Audio(), lyrics, Block("Old")});
+
+  TMemoryStream stream(original);
+  ASSERT_EQ(tag.SaveToStream(stream, true), id3v1rSuccess);
+  EXPECT_EQ(stream.Data(), Concat({Audio(), lyrics, newLyrics, newBlock}));
+  TempDir dir;
+  const std::string name = dir / "a.mp3";
+  WriteFileBytes(name, original);
+  ASSERT_EQ(tag.SaveToFile(U16(name), true), id3v1rSuccess);
+  EXPECT_EQ(ReadFileBytes(name), Concat({Audio(), lyrics, newLyrics, newBlock}));
+
+  TMemoryStream atTheEnd(Concat({Audio(), lyrics}));
+  ASSERT_EQ(tag.LyricsTagSaveToStream(atTheEnd), id3v1rSuccess);
+  EXPECT_EQ(atTheEnd.Data(), Concat({Audio(), lyrics, newLyrics}));
+
+  TMemoryStream stripped(original);
+  EXPECT_EQ(StripEndTags(stripped), id3v1rNoTag);
+  EXPECT_EQ(stripped.Data(), original);
+  WriteFileBytes(name, original);
+  EXPECT_EQ(StripEndTagsFromFile(U16(name), false), id3v1rNoTag);
+  EXPECT_EQ(ReadFileBytes(name), original);
+}
+
+// The tag of 47 bytes (11 + 11 + 10 in front of the 15-byte footer) behind
+// the 700 bytes of audio.
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, Lyrics3MisSized,
+    testing::Values(MisSizedCase{"MoreThanTheFileHolds", WithSizeField(Lyrics3Tag({{"IND", "000"}, {"LYR", "hi"}}), 700 + 32 + 1)},
+                    MisSizedCase{"AllNines", WithSizeField(Lyrics3Tag({{"IND", "000"}, {"LYR", "hi"}}), 999999)},
+                    MisSizedCase{"Zero", WithSizeField(Lyrics3Tag({{"IND", "000"}, {"LYR", "hi"}}), 0)},
+                    MisSizedCase{"BackToTheFilesStart", WithSizeField(Lyrics3Tag({{"IND", "000"}, {"LYR", "hi"}}), 700 + 32)},
+                    // Back to the 22 bytes left of an older tag: "LYRICSBEGIN" and
+                    // its IND field, behind which "LYRICSBEGIN" is no field.
+                    MisSizedCase{"BackToAnOlderBegin",
+                                 Concat({Lyrics3Prefix(), WithSizeField(Lyrics3Tag({{"IND", "000"}, {"LYR", "hi"}}), 22 + 32)})}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST(Lyrics3Save, LongestExpressibleFieldIsWritten) {
   TID3v1Tag tag;
   tag.SetLyrics(std::u16string(99999, u'x'));

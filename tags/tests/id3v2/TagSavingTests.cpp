@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "EncodedAudio.h"
 #include "InteropSupport.h"
@@ -359,6 +361,154 @@ TEST(SaveToFile, AHeaderClaimingMoreThanTheFileHoldsIsNotWrittenInPlace) {
   ASSERT_EQ(tag.SaveToFile(U(path), true), id3v2rSuccess);
   EXPECT_EQ(ReadFileBytes(path).size(), 900u + 4096u) << "rewritten, not grown to the claimed size";
 }
+
+namespace {
+
+// --- A header that claims more than the file holds ---------------------------------
+
+using testsupport::Ascii;
+using testsupport::Concat;
+
+Bytes Frame(int version, const tagbuilder::Frame& f) { return tagbuilder::FrameBytes(version, f); }
+
+// The old tag as far as its frames and padding go (its header claiming 256
+// MiB in the file), and what follows it: the save must keep that, byte for
+// byte, behind the new tag.
+struct ClaimCase {
+  const char* name;
+  Bytes tag;
+  Bytes behind;
+  bool audio;  // `behind` is the MPEG audio, for the tools to read
+};
+void PrintTo(const ClaimCase& c, std::ostream* out) { *out << c.name; }
+
+enum TSaveMode { smFileBuffered, smFile, smStreamBuffered, smStream };
+
+class OverAClaimingTag : public testing::TestWithParam<std::tuple<ClaimCase, TSaveMode>> {};
+
+// Frames that every case's old tag may hold: a text and a body of 300 bytes
+// (whose size reads differently syncsafe and plain) with bytes that
+// unsynchronisation changes, and none that could begin a frame ID.
+Bytes PrivateBody() {
+  Bytes body(300, 0x11);
+  for (std::size_t i = 0; i < body.size(); i += 10) body[i] = 0xFF, body[i + 1] = static_cast<std::uint8_t>(i % 20 ? 0xE0 : 0x00);
+  return body;
+}
+const tagbuilder::Frame kTitle{"TIT2", Latin1Text("Old title")};
+const tagbuilder::Frame kPrivate{"PRIV", PrivateBody()};
+
+Bytes UnsynchronisedTag(const std::vector<tagbuilder::Frame>& frames, std::size_t padding) {
+  Bytes body;
+  for (const auto& f : frames) Append(body, Frame(3, f));
+  body = tagbuilder::Unsynchronised(body);
+  body.resize(body.size() + padding, 0);
+  return tagbytes::ID3v2TagWithBody(3, 0x80, body);
+}
+
+Bytes TagWithExtendedHeader() {
+  // Size 6 (what follows it), no flags, padding size 0.
+  Bytes body{0, 0, 0, 6, 0, 0, 0, 0, 0, 0};
+  Append(body, Frame(3, kTitle));
+  body.resize(body.size() + 200, 0);
+  return tagbytes::ID3v2TagWithBody(3, 0x40, body);
+}
+
+Bytes Version4TagWithFooter() {
+  constexpr std::uint8_t kFooterPresent = 0x10;
+  Bytes tag = tagbuilder::Tag(4, {kTitle, kPrivate}, 0, kFooterPresent);
+  Append(tag, tagbytes::ID3v2Footer(kFooterPresent, static_cast<std::uint32_t>(tag.size() - 10)));
+  return tag;
+}
+
+// What follows a tag and is not audio: an MP4 box, whose size begins with zeros.
+Bytes MP4Box() { return Concat({{0, 0, 0, 16}, Ascii("ftypM4A "), {0, 0, 2, 0, 'i', 's', 'o', 'm'}}); }
+
+std::vector<ClaimCase> ClaimCases() {
+  tagbuilder::Frame plainSized = kPrivate;
+  plainSized.plainSize = true;  // as iTunes wrote version 2.4
+  return {
+      {"FramesAndPaddingInFrontOfAudio", tagbuilder::Tag(3, {kTitle, kPrivate}, 300), Audio(), true},
+      {"AudioRightBehindTheFrames", tagbuilder::Tag(3, {kTitle}), Audio(), true},
+      {"Version2", tagbuilder::Tag(2, {{"TT2", Latin1Text("Old")}, {"COM", Bytes(40, 'c')}}, 50), Audio(), true},
+      // "ID3" and the next three bytes read as a version 2.2 frame of 196 608
+      // bytes: the second tag behind (with 200 000 bytes of padding) is no frame.
+      {"Version2InFrontOfASecondTag", tagbuilder::Tag(2, {{"TT2", Latin1Text("Old")}}),
+       Concat({tagbuilder::Tag(3, {kTitle}, 200000), Audio()}), true},
+      {"Version4", tagbuilder::Tag(4, {kTitle, kPrivate}, 100), Audio(), true},
+      {"Version4WithPlainFrameSizes", tagbuilder::Tag(4, {plainSized, kTitle}, 100), Audio(), true},
+      {"Version4WithFooter", Version4TagWithFooter(), Audio(), true},
+      {"UnsynchronisedAsAWhole", UnsynchronisedTag({kPrivate, kTitle}, 100), Audio(), true},
+      {"ExtendedHeader", TagWithExtendedHeader(), Audio(), true},
+      // Zeros that begin what follows are not taken for padding.
+      {"ZerosThatBeginTheDataBehind", tagbuilder::Tag(3, {kTitle}), MP4Box(), false},
+      {"JunkBehindThePadding", tagbuilder::Tag(3, {kTitle}), Concat({Bytes(64, 0), Ascii("junk"), Audio()}), false},
+      // The file ends in the padding: all of it is the tag's.
+      {"CutInsideThePadding", tagbuilder::Tag(3, {kTitle}, 500), {}, false},
+      // What is not plainly a frame of the tag ends it.
+      {"AFrameRunningPastTheEnd", tagbuilder::Tag(3, {kTitle}), Frame(3, {"APIC", Bytes(50, 'p'), 0, 100000}), false},
+      {"AnEmptyFrame", tagbuilder::Tag(3, {kTitle}), Concat({Frame(3, {"TPE1", {}}), Ascii("what follows")}), false},
+      {"FlagBitsNoVersionHas", tagbuilder::Tag(3, {kTitle}), Frame(3, {"TPE1", Latin1Text("x"), 0x0101}), false},
+      {"AVersionNoReaderKnows", tagbytes::ID3v2Header(5, 0, 0), Concat({Frame(3, kTitle), Audio()}), false},
+      // Nothing but a header cut short.
+      {"CutInsideTheHeader", Bytes{'I', 'D', '3', 3, 0, 0, 0x7F}, {}, false},
+  };
+}
+
+}  // namespace
+
+// A save over a tag whose header claims more than the file holds replaces
+// only the tag's frames and padding; what follows them is there unchanged
+// behind the new tag, and the tools read the new tag and the audio.
+TEST_P(OverAClaimingTag, KeepsEveryByteBehindTheTagsFramesAndPadding) {
+  const auto& [c, mode] = GetParam();
+  TempDir dir;
+  const std::string path = dir / "claiming.mp3";
+  const Bytes file = Concat({tagbuilder::ClaimingSize(c.tag, tagbuilder::kLargestTagSize), c.behind});
+  WriteFileBytes(path, file);
+  TID3v2Tag tag;
+  tag.SetText(u"TIT2", u"New title", teANSI);
+  int result;
+  Bytes saved;
+  if (mode == smFileBuffered || mode == smFile) {
+    result = tag.SaveToFile(U(path), mode == smFileBuffered);
+    saved = ReadFileBytes(path);
+    EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"claiming.mp3"});
+  } else {
+    TMemoryStream stream(file);
+    result = tag.SaveToStream(stream, mode == smStreamBuffered);
+    saved = stream.Data();
+  }
+  ASSERT_EQ(result, id3v2rSuccess);
+  TMemoryStream newTag;
+  ASSERT_EQ(tag.SaveTagToStream(newTag, tag.PaddingToWrite), id3v2rSuccess);
+  EXPECT_TRUE(saved == Concat({newTag.Data(), c.behind}))
+      << saved.size() << " bytes saved, " << newTag.Size() + c.behind.size() << " expected";
+
+  if (!c.audio || mode != smFileBuffered) return;
+  REQUIRE_TOOLS("mutagen", "ffprobe");
+  std::string values;
+  interop::RunFramesScript({"values", path}, &values);
+  EXPECT_EQ(values, "version 3\nTIT2 encoding=0 text=['New title']\n");
+  const std::string plain = dir / "plain.mp3";
+  WriteFileBytes(plain, c.behind);
+  const std::string probe = "ffprobe -v error -show_entries format=duration -of csv=p=0 ";
+  std::string before, after;
+  ASSERT_EQ(testsupport::RunCommand(probe + ShellQuote(plain), &before), 0);
+  ASSERT_EQ(testsupport::RunCommand(probe + ShellQuote(path), &after), 0);
+  EXPECT_EQ(after, before);
+}
+
+namespace {
+std::string ClaimCaseName(const testing::TestParamInfo<OverAClaimingTag::ParamType>& p) {
+  static const char* kModes[] = {"FileBuffered", "File", "StreamBuffered", "Stream"};
+  return std::string(std::get<0>(p.param).name) + kModes[std::get<1>(p.param)];
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Saves, OverAClaimingTag,
+                         testing::Combine(testing::ValuesIn(ClaimCases()),
+                                          testing::Values(smFileBuffered, smFile, smStreamBuffered, smStream)),
+                         ClaimCaseName);
 
 TEST(SaveToFile, NeverUsesAnExistingTemporaryName) {
   TempDir dir;
