@@ -565,6 +565,24 @@ std::vector<TInputCase> Cases() {
        .Gesture = [](T& t) { Key(t.W->ScrollBarSample, Qt::Key_End); },
        .Events = {"Key 35", "Scroll"},
        .Check = View(2, 500)},
+      // Zoom 2: SmallChange 500 of the bar's 0 ... 1000, a quarter of the
+      // item: Right to 500 (the view at 250), Left back to 0, Down to 500.
+      {.Name = "TheStandardBarsArrowKeysStepTowardsTheirSide",
+       .Setup =
+           [](T& t) {
+             Locked(t, [](TWavescopeItem& item) { item.SetZoom(2); });
+             t.W->SetScrollBar();
+           },
+       .Gesture =
+           [](T& t) {
+             Key(t.W->ScrollBarSample, Qt::Key_Right);
+             EXPECT_DOUBLE_EQ(t.Item->Position(), 250);
+             Key(t.W->ScrollBarSample, Qt::Key_Left);
+             EXPECT_DOUBLE_EQ(t.Item->Position(), 0);
+             Key(t.W->ScrollBarSample, Qt::Key_Down);
+           },
+       .Events = {"Key 39", "Scroll", "Key 37", "Scroll", "Key 40", "Scroll"},
+       .Check = View(2, 250)},
       {.Name = "ACodeZeroedByOnKeyDownStopsTheBarsOwnEndKey",
        .Setup =
            [](T& t) {
