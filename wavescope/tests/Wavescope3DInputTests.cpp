@@ -704,6 +704,28 @@ TEST_F(InputPositions, ASurfaceTwoPixelsWideGivesTheViewsStartForEveryColumn) {
   for (int x : {-7, 0, 1, 2, 100}) EXPECT_DOUBLE_EQ(W->MousePosition2XValue(x), 300) << x;
 }
 
+TEST_F(InputPositions, TheSurfaceFiresOnExitOnceTheKeyboardGoesToTheBar) {
+  Activate();
+  int exits = 0;
+  W->PanelSample->OnExit = [&](QObject* sender) {
+    EXPECT_EQ(sender, W->PanelSample);
+    ++exits;
+  };
+  W->PanelSample->FocusSurface();
+  ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == Surface(); }));
+  // The container hands its focus to the surface's window: no exit.
+  EXPECT_EQ(exits, 0);
+  // The bar takes the focus, and the keyboard with it.
+  W->ScrollBarSample->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == W->windowHandle(); }));
+  EXPECT_TRUE(W->ScrollBarSample->hasFocus());
+  EXPECT_EQ(exits, 1);
+  // A key the platform delivers to the component's window reaches the bar.
+  Log.clear();
+  QTest::keyClick(W->windowHandle(), Qt::Key_Space);
+  EXPECT_EQ(Log, (TLog{"Key 32", "Play 0 by ScrollBarSample"}));
+}
+
 // Bands outside the graph items name the nearest one; an item without graph
 // items has none.
 TEST_F(InputPositions, BandsStayAmongTheGraphItems) {
