@@ -133,6 +133,21 @@ std::vector<TInputCase> Cases() {
        .Gesture = [](T& t) { t.Move(At(300)); },
        .Events = {"Leave 0", "Hover 1", "Move 300,50"},
        .Check = Hovered(1, Qt::SplitHCursor)},
+      {.Name = "OnAnItemOfLengthZeroNoMarkerIsHovered",
+       .Setup =
+           [](T& t) {
+             Locked(t, [](TWavescopeItem& item) {
+               item.SetLength(0);
+               item.Markers.GetItem(0)->Position = 0;
+             });
+           },
+       .Gesture = [](T& t) { t.Move(At(1)); },
+       .Events = {"Move 1,50"},
+       .Check =
+           [](T& t) {
+             Hovered(-1, Qt::ArrowCursor)(t);
+             EXPECT_DOUBLE_EQ(t.W->MousePosition2XValue(300), 0);
+           }},
       {.Name = "AMoveWithTheControlsShownWritesTheHostsPositionText",
        .Controls = true,
        .Setup =
@@ -213,7 +228,7 @@ std::vector<TInputCase> Cases() {
              t.Move(At(-30));
            },
        .Events = {"Move 160,50", "Down L 160,50", "Click", "Selection", "Selection", "Move -30,50"},
-       .Check = Selection(200, 600)},
+       .Check = All({Selection(200, 600), [](T& t) { EXPECT_EQ(t.W->FMouseX, 0); }})},
       {.Name = "ADragFarRightOfTheSurfaceTakesTheEndToTheLength",
        .Setup = [](T& t) { Select(t, 400, 600); },
        .Gesture =
@@ -265,6 +280,7 @@ std::vector<TInputCase> Cases() {
              EXPECT_DOUBLE_EQ(t.Item->GraphItems.GetItem(1)->SelectionStart, 350);
              EXPECT_DOUBLE_EQ(t.Item->GraphItems.GetItem(1)->SelectionEnd, 600);
              EXPECT_DOUBLE_EQ(t.Item->SelectionStart, 0);  // the item's own is not used
+             EXPECT_EQ(t.W->FMouseY, 199);
            }},
       {.Name = "ALinkedSingleModePressCopiesTheBandsSelectionToEveryGraphItem",
        .Channels = 2,
@@ -499,6 +515,11 @@ std::vector<TInputCase> Cases() {
        .Gesture = [](T& t) { Wheel(t.Surface(), At(200), {0, 120}); },
        .Events = {"Wheel 120"},
        .Check = View(1, 0)},
+      // A host hands its wheel turns to the surface panel itself.
+      {.Name = "AWheelTurnAHostSendsToTheSurfacePanelZooms",
+       .Gesture = [](T& t) { Wheel(static_cast<QWidget*>(t.W->PanelSample), {5, 5}, {0, 120}); },
+       .Events = {"Wheel 120", "Zoom 1.25", "ZoomAfter 1.25"},
+       .Check = View(1.25, 0)},
       {.Name = "AHorizontalWheelTurnIsIgnored",
        .Gesture = [](T& t) { Wheel(t.Surface(), At(200), {120, 0}); },
        .Events = {},
@@ -724,6 +745,18 @@ TEST_F(InputPositions, TheSurfaceFiresOnExitOnceTheKeyboardGoesToTheBar) {
   Log.clear();
   QTest::keyClick(W->windowHandle(), Qt::Key_Space);
   EXPECT_EQ(Log, (TLog{"Key 32", "Play 0 by ScrollBarSample"}));
+}
+
+// Length 1000 over 2000 samples: 1000 / 1999 between two.
+TEST_F(InputPositions, SampleLengthIsTheLengthBetweenTwoSamples) {
+  EXPECT_DOUBLE_EQ(W->SampleLength(0, 0), 1000.0 / 1999);
+  EXPECT_EQ(W->SampleLength(1, 0), 0);
+  EXPECT_EQ(W->SampleLength(0, 1), 0);
+  {
+    std::lock_guard lock(W->CriticalSection);
+    Item->GraphItems.GetItem(0)->SetSamplesLength(1);
+  }
+  EXPECT_EQ(W->SampleLength(0, 0), 0);
 }
 
 // Bands outside the graph items name the nearest one; an item without graph

@@ -305,6 +305,26 @@ TEST_F(View, VisiblePositionDiffersBetweenTheBarKinds) {
   EXPECT_DOUBLE_EQ(W->VisiblePosition(), 0);
 }
 
+// While the bar's Tag is set its moves leave the view; UpdateScrollBarPosition
+// brings the bar to the view without moving it.
+TEST_F(View, ABarMovedBetweenNoUpdateAndUpdateLeavesTheView) {
+  SetView(5, 400);
+  Log.clear();
+  W->ScrollBarNoUpdate();
+  EXPECT_EQ(W->GetScrollBarTag(), 1);
+  W->SetScrollBarPosition(1000);
+  W->ScrollBarUpdate();
+  EXPECT_EQ(W->GetScrollBarTag(), 0);
+  EXPECT_DOUBLE_EQ(Item->Position(), 400);
+  EXPECT_TRUE(Log.empty());
+  W->UpdateScrollBarPosition();
+  EXPECT_EQ(W->ScrollBarSample->Position(), 2000);
+  EXPECT_TRUE(Log.empty());
+  W->SetScrollBarPosition(1000);  // the bar's change moves the view
+  EXPECT_DOUBLE_EQ(Item->Position(), 200);
+  EXPECT_EQ(Log, (std::vector<std::string>{"Scroll"}));
+}
+
 TEST_F(View, SelectOperationsFireOnSelectionAndSetSelectionNone) {
   SetSelectionOf(400, 600);
   W->SelectFromBeginning();
