@@ -671,7 +671,8 @@ std::vector<TInputCase> Cases() {
        .Gesture =
            [](T& t) {
              QWidget* logo = t.W->Picture;
-             QTest::mouseMove(logo, At(120));
+             // Through the component's window: a pointer move over the logo.
+             QTest::mouseMove(t.W->windowHandle(), logo->mapTo(t.W.get(), At(120)));
              QTest::mousePress(logo, Qt::LeftButton, {}, At(120));
              QTest::mouseRelease(logo, Qt::LeftButton, {}, At(120));
              QTest::mouseDClick(logo, Qt::LeftButton, {}, At(120));
