@@ -324,13 +324,16 @@ void TFormMain::ToolButton11Click() {
 // The wheel.
 
 void TFormMain::ApplicationEvents1Message(QObject* Receiver, QEvent* Message, bool& Handled) {
-  if (Message->type() != QEvent::Wheel || !Wavescope3D1 || !Wavescope3D1->PanelSample) return;
-  auto* widget = qobject_cast<QWidget*>(Receiver);
+  if (!Wavescope3D1 || !Wavescope3D1->PanelSample) return;
   QWidget* panel = Wavescope3D1->PanelSample;
+  // Events aimed at the component itself are its own: its wheel handling is
+  // the panel's, and the render thread's packets to it are read by it first.
+  if (Receiver == Wavescope3D1 || Receiver == panel) return;
+  auto* widget = qobject_cast<QWidget*>(Receiver);
   // Only turns aimed at this window's own widgets: one over a dialog above
   // the waveform stays that dialog's; one aimed at the panel already would
   // come round again.
-  if (!widget || widget->window() != this || widget == panel || !Wavescope3D1->isVisible()) return;
+  if (!widget || Message->type() != QEvent::Wheel || widget->window() != this || !Wavescope3D1->isVisible()) return;
   auto* wheel = static_cast<QWheelEvent*>(Message);
   const QPoint global = wheel->globalPosition().toPoint();
   const QRect screenRect(Wavescope3D1->mapToGlobal(QPoint(0, 0)), Wavescope3D1->size());

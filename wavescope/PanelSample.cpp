@@ -1,6 +1,9 @@
 #include "PanelSample.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -20,6 +23,22 @@ TPanelSample::TPanelSample(QWidget* parent, TWS3DSurface* surface) : QWidget(par
   FContainer->setObjectName(QStringLiteral("PanelSampleContainer"));
   FContainer->setFocusPolicy(Qt::ClickFocus);
   FContainer->installEventFilter(this);
+  connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { FollowFocus(); });
+  // A widget that takes the focus from the surface (the standard bar, when
+  // the mouse hovers) gets the keyboard with it: the platform keeps sending
+  // keys to the surface's window until its own window is active again.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && now != FContainer && FSurface && QGuiApplication::focusWindow() == FSurface &&
+        now->window()->windowHandle())
+      now->window()->windowHandle()->requestActivate();
+    FollowFocus();
+  });
+}
+
+void TPanelSample::FollowFocus() {
+  const bool focused = SurfaceHasFocus();
+  if (FSurfaceFocused && !focused) FireEvent(OnExit, this);
+  FSurfaceFocused = focused;
 }
 
 void TPanelSample::ClearInputFlags() {
@@ -52,10 +71,18 @@ void TPanelSample::FocusSurface() {
     setFocus(Qt::OtherFocusReason);
 }
 
-bool TPanelSample::SurfaceHasFocus() const { return FContainer ? FContainer->hasFocus() : hasFocus(); }
+// The container hands its focus on to the surface's window, which then is
+// the application's focus window.
+bool TPanelSample::SurfaceHasFocus() const {
+  if (!FContainer) return hasFocus();
+  return FContainer->hasFocus() || (FSurface && QGuiApplication::focusWindow() == FSurface);
+}
 
+// The container loses its focus to the surface's window too: only a focus
+// that leaves both is an exit.
 bool TPanelSample::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FContainer && event->type() == QEvent::FocusOut) FireEvent(OnExit, this);
+  if (watched == FContainer && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    FollowFocus();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -62,6 +62,7 @@ class TPanelSample : public QWidget {
   TWS3DSurface* Surface() const { return FSurface; }
   QWidget* Container() const { return FContainer; }
 
+  // The keyboard focus left the surface (its container and its window).
   TNotifyEvent OnExit;
 
  protected:
@@ -77,7 +78,11 @@ class TPanelSample : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
+  // Fires OnExit when the surface had the focus and has it no more.
+  void FollowFocus();
+
   QPointer<TWS3DSurface> FSurface;
+  bool FSurfaceFocused = false;
   QWidget* FContainer = nullptr;
   QString FCaption;
 };

@@ -46,6 +46,15 @@ void TSampleScrollBar::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // Qt's scroll bars invert the slider's keys so that Up goes to the top of a
+  // vertical one, and with them Left and Right of a horizontal one: the
+  // arrows step towards their own side here, as Up and Down still do.
+  if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+    const bool towardsMax = (event->key() == Qt::Key_Right) != isRightToLeft();
+    triggerAction(towardsMax ? SliderSingleStepAdd : SliderSingleStepSub);
+    event->accept();
+    return;
+  }
   QScrollBar::keyPressEvent(event);
 }
 

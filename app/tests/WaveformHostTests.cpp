@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -265,9 +267,29 @@ TEST_F(WaveformHost, TheDrawnWaveformShowsBothChannelsWithTheirTimes) {
   REQUIRE_TOOLS("sox", "lame");
   const std::string file = StereoFile();
   ASSERT_NO_FATAL_FAILURE(StartWithAFileDrawn(file));
-  windowtest::SaveScreenshot(*FormMain, QStringLiteral("waveform-host-loaded"));
+  const QImage shot = windowtest::SaveScreenshot(*FormMain, QStringLiteral("waveform-host-loaded"));
+  // Green columns where the signal is loud (1-3 s, 4.5-5.5 s, behind the
+  // codec's delay of 25 ms), none but the centre lines where it is silent.
+  const QPoint surface = Waveform().PanelSample->mapTo(FormMain, QPoint(0, 0));
+  const int height = Waveform().PanelSample->height();
+  const auto greenRows = [&](double seconds) {
+    const int x = surface.x() + ColumnOf(seconds * 352800);
+    int rows = 0;
+    for (int y = surface.y(); y < surface.y() + height; ++y) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.green() > 150 && c.red() < 120 && c.blue() < 120) ++rows;
+    }
+    return rows;
+  };
+  for (const double loud : {1.5, 2.5, 5.0}) EXPECT_GT(greenRows(loud), height / 4) << loud << " s";
+  for (const double silent : {0.5, 3.8, 6.2}) EXPECT_LT(greenRows(silent), height / 20) << silent << " s";
   // The horizontal captions are times of the file: T(x) of their values.
   EXPECT_EQ(FormMain->Wavescope3D1NeedAxisXText(nullptr, Item(), 352800 * 2.5), QStringLiteral("00:00:02.50"));
+  const QList<QLabel*> captions = Waveform().PanelCaptionsBottom->findChildren<QLabel*>();
+  ASSERT_FALSE(captions.isEmpty());
+  for (const QLabel* caption : captions)
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^00:00:0\\d\\.\\d\\d$")).match(caption->text()).hasMatch())
+        << caption->text().toStdString();
 }
 
 // -- Segments as marker pairs ------------------------------------------------
