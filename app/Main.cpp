@@ -31,7 +31,6 @@
 #include "LastList.h"
 #include "LoadIcons.h"
 #include "MessageBoxes.h"
-#include "core/RenderPackets.h"
 #include "PathfinchDefs.h"
 #include "ProgressBarPosition.h"
 #include "ScaleFunctions.h"
@@ -69,10 +68,6 @@ class TApplicationEvents : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // A packet that the waveform's render thread posted reaches this filter
-    // before its receiver accepts the hand-over: accept it here, before the
-    // event is read (only ThreadSanitizer builds do anything).
-    wavescope::AcceptHandOver(event);
     bool handled = false;
     FForm.ApplicationEvents1Message(watched, event, handled);
     return handled;
