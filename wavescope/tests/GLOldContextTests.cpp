@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "DisplayHold.h"
 #include "GLTestSupport.h"
 
 namespace wavescope {
@@ -32,7 +33,11 @@ TEST(GLOldContext, RendererFailsToInitializeBelowOpenGL33) {
 int main(int argc, char** argv) {
   setenv("MESA_GL_VERSION_OVERRIDE", "3.2", 1);
   ::testing::InitGoogleTest(&argc, argv);
+  std::optional<wavescope::TDisplayHold> hold;  // see DisplayHold.h
   std::optional<QApplication> app;
-  if (!GTEST_FLAG_GET(list_tests)) app.emplace(argc, argv);
+  if (!GTEST_FLAG_GET(list_tests)) {
+    hold.emplace();
+    app.emplace(argc, argv);
+  }
   return RUN_ALL_TESTS();
 }
