@@ -81,6 +81,9 @@ TEST_F(DemoScreenshot, TheWholeComponent) {
   EXPECT_NEAR(brightened.r, 36, 1);
   EXPECT_NEAR(brightened.g, 50, 1);
   EXPECT_NEAR(brightened.b, 72, 1);
+  // The selection's edges in #CCCCCC.
+  for (const double edge : demo::kSelection)
+    EXPECT_TRUE(Near(image, Column(edge), plain.y(), TRgb{204, 204, 204})) << edge;
   // The standard bar below the graph, the captions around it.
   EXPECT_TRUE(W->ScrollBarSample->isVisible());
   EXPECT_EQ(W->ScrollBarSample->geometry().bottom(), W->height() - 1);
