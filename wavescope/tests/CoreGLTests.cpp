@@ -117,6 +117,88 @@ TEST_F(CoreGL, StripAtZoomOneSpansTheSurfaceEdgeToEdge) {
   EXPECT_EQ(last, kWidth - 1);
 }
 
+// -- where the view puts things ---------------------------------------------
+
+// The input maps surface column X to position Position + VisibleLength x X /
+// (width - 2). A marker a quarter into the view belongs in column 0.25 x 398
+// = 99.5, at every zoom and position, and so does the sample at its
+// position. 200,000 samples of silence with one full-scale sample: static,
+// every sample is a vertex; windowed at a budget of 50,000, a window of 227
+// samples at zoom 880 repeats each over 220 vertices.
+struct TPlacementCase {
+  const char* Name;
+  bool Windowed;
+  double Zoom;
+  double Start;  // the view's, as a fraction of the item
+};
+
+class CoreGLPlacement : public CoreGL, public ::testing::WithParamInterface<TPlacementCase> {};
+
+TEST_P(CoreGLPlacement, MarkerAndItsSampleLandInTheInputsColumn) {
+  const TPlacementCase& c = GetParam();
+  constexpr std::int64_t kSamples = 200000;
+  constexpr double kQuarter = 0.25;
+  const double visible = kSamples / c.Zoom;
+  // A sample index whose windowed vertices start a plateau (the window's
+  // step divides into it) and whose static vertex is x = index / 2.
+  const auto spike = static_cast<std::int64_t>(std::round((kSamples * c.Start + visible * kQuarter) / 4) * 4);
+  const double expectedColumn = (spike - kSamples * c.Start) / visible * (kWidth - 2);
+  if (c.Windowed) {
+    host.SetSamplesVertexBufferUsageType(TWavescopeSamplesVertexBufferUsageType::wssvbutDynamic);
+    host.SetMaximumVertexCount(50000);
+  }
+  TWavescopeItem& item = AddSineItem(host, TWavescopeType::wstMono, 1, kSamples);
+  {
+    std::lock_guard lock(host.CriticalSection);
+    TWavescopeGraphItem& graph = *item.GraphItems.GetItem(0);
+    FillSine(graph, kSamples, 1, 0);
+    static_cast<TWSGISample*>(graph.Samples())[spike].Value = 1;
+    graph.SetSamplesLength(kSamples);  // the range anew
+    graph.Color = 0x00FF00;
+    HideLines(item);
+    item.Markers.Add()->Color = 0x0000FF;
+    item.Markers.GetItem(0)->Position = static_cast<double>(spike);
+    item.SetZoom(c.Zoom);
+    item.SetPosition(kSamples * c.Start);
+  }
+  host.SetShowSelection(false);
+  host.Antialiasing = 1;
+  host.Initialize(0);
+
+  const QImage marked = Frame();
+  int markerColumn = -1;
+  for (int x = 0; x < kWidth && markerColumn < 0; ++x)
+    if (PixelAt(marked, x, 20) == TRgb{255, 0, 0}) markerColumn = x;
+  EXPECT_NEAR(markerColumn, expectedColumn, 1.0) << "spike " << spike;
+
+  {
+    std::lock_guard lock(host.CriticalSection);
+    item.Markers.Visible = false;
+  }
+  const QImage samples = Frame();
+  // The spike's top: the first row with the strip's green, its first column.
+  int spikeColumn = -1;
+  for (int y = 0; y < kHeight && spikeColumn < 0; ++y)
+    for (int x = 0; x < kWidth && spikeColumn < 0; ++x)
+      if (PixelAt(samples, x, y) == TRgb{0, 255, 0}) spikeColumn = x;
+  EXPECT_NEAR(spikeColumn, markerColumn, 1.0);
+  if (HasFailure()) {
+    marked.save(QString::fromStdString(ScreenshotPath(std::string("wavescope-placement-") + c.Name + "-marker")));
+    samples.save(QString::fromStdString(ScreenshotPath(std::string("wavescope-placement-") + c.Name + "-samples")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, CoreGLPlacement,
+                         ::testing::Values(TPlacementCase{"static_whole", false, 1, 0},
+                                           TPlacementCase{"static_zoom64", false, 64, 0.3},
+                                           TPlacementCase{"static_zoom880", false, 880, 0.3},
+                                           TPlacementCase{"static_zoom880_end", false, 880, 0.9},
+                                           TPlacementCase{"windowed_whole", true, 1, 0},
+                                           TPlacementCase{"windowed_zoom64", true, 64, 0.3},
+                                           TPlacementCase{"windowed_zoom880", true, 880, 0.3},
+                                           TPlacementCase{"windowed_zoom880_end", true, 880, 0.9}),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
 // -- drawn as far as the view shows, against whole ------------------------
 
 struct TReductionCase {
