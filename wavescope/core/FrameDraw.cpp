@@ -25,7 +25,6 @@ constexpr TFourSingleArray kBlendFactor{1, 1, 1, 1};
 // rasteriser holds: half the band went missing. Drawn, its reach is cut to
 // this many world units, still far past every band (the display's world is
 // about 600 units high), so the picture is the band the builders meant.
-constexpr double kItemSelectionHeightPerAmplitude = 840000000.0;
 constexpr double kSelectionReach = 1.0e5;
 
 // Runs one layer, discarding what it raises.
@@ -178,7 +177,7 @@ void TWavescope3DCore::DrawSelection(int index, TWavescopeItem& item) {
     if (!SetOverlayGraphMatrices(index, 0, false)) return;
     // The world matrix as specified stays in the item; the upload scales the
     // band's heights down to the reach.
-    const double reach = std::abs(item.MaximumAmplitude() * kItemSelectionHeightPerAmplitude * item.WorldMatrix[1][1]);
+    const double reach = std::abs(ItemSelectionHalfHeight(item) * item.WorldMatrix[1][1]);
     if (reach > kSelectionReach) {
       const TWSMatrix specified = item.WorldMatrix;
       UploadMatrices(item, MatrixMultiply(MatrixScaling(1, kSelectionReach / reach, 1), specified));

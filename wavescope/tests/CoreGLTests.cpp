@@ -199,6 +199,37 @@ INSTANTIATE_TEST_SUITE_P(Views, CoreGLPlacement,
                                            TPlacementCase{"windowed_zoom880_end", true, 880, 0.9}),
                          [](const auto& row) { return std::string(row.param.Name); });
 
+// The item's selection band covers the surface's height, a silent item's
+// (amplitude 0 from its automatic range) as a loud one's: $808080 on $404040
+// brightens to 96 in the top, middle and bottom rows inside it, and leaves
+// the background outside.
+class CoreGLSelectionHeight : public CoreGL, public ::testing::WithParamInterface<double> {};
+
+TEST_P(CoreGLSelectionHeight, CoversTheSurfacesHeight) {
+  TWavescopeItem& item = AddSineItem(host, TWavescopeType::wstStereo, 2, 1000);
+  {
+    std::lock_guard lock(host.CriticalSection);
+    for (int g = 0; g < 2; ++g) FillSine(*item.GraphItems.GetItem(g), 1000, 1, GetParam());
+    HideLines(item);
+    item.BackColor = 0x404040;
+    item.SelectionColor = 0x808080;
+    item.SelectionStart = 300;
+    item.SelectionEnd = 700;  // columns 120 .. 280
+  }
+  host.Antialiasing = 1;
+  host.Initialize(0);
+  const QImage shot = Frame();
+  // Clear of the strips: at column 200 (sample 500) they cross their bands'
+  // middles, rows 50 and 150; at column 370 (sample 925) they lie at most
+  // half way down their bands, rows 72 and 172.
+  for (const int y : {0, 25, kHeight / 2, kHeight - 1}) {
+    EXPECT_EQ(PixelAt(shot, 200, y), (TRgb{96, 96, 96})) << "row " << y;
+    EXPECT_EQ(PixelAt(shot, 370, y), (TRgb{64, 64, 64})) << "row " << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Amplitudes, CoreGLSelectionHeight, ::testing::Values(0.0, 0.8));
+
 // -- drawn as far as the view shows, against whole ------------------------
 
 struct TReductionCase {
