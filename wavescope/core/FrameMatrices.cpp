@@ -146,8 +146,11 @@ TWavescopeItem* TWavescope3DCore::DrawnItem(int Index) const {
 bool TWavescope3DCore::UploadMatrices(TWavescopeItem& item, const TWSMatrix& world) {
   item.WorldMatrix = world;
   if (!Renderer || !Renderer->Shader() || !Renderer->DeviceContext()) return false;
+  FUploadedWorld = world;
   FUploadedView = ViewMatrixFor(SurfaceWidth(), CameraDistanceOffset());
   FUploadedProjection = ProjectionMatrix();
+  // Recorded draws take the matrices with them (DrawBuffer).
+  if (FRecording) return true;
   return Succeeded(
       Renderer->Shader()->SetMatrices(Renderer->DeviceContext().get(), world, FUploadedView, FUploadedProjection));
 }

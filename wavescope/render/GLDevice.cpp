@@ -58,9 +58,11 @@ class TGLState {
 
   ~TGLState() {
     if (FContext) {
-      if (Take() && FMultisampleFramebuffer) {
-        FGL->glDeleteFramebuffers(1, &FMultisampleFramebuffer);
-        FGL->glDeleteRenderbuffers(1, &FMultisampleColor);
+      if (Take()) {
+        for (GLuint* framebuffer : {&FMultisampleFramebuffer, &FSavedFramebuffer})
+          if (*framebuffer) FGL->glDeleteFramebuffers(1, framebuffer);
+        for (GLuint* color : {&FMultisampleColor, &FSavedColor})
+          if (*color) FGL->glDeleteRenderbuffers(1, color);
       }
       // The context frees every other object of it as it goes.
       if (FHolder == QThread::currentThread()) FContext->doneCurrent();
@@ -148,6 +150,21 @@ class TGLState {
     FTargetBound = false;
   }
 
+  // The kept copy of the target: a renderbuffer of the target's format and
+  // samples (a multisample blit copies sample for sample only between equal
+  // formats and counts), made on the first save.
+  bool SaveTarget() {
+    if (!FSavedFramebuffer && !CreateSavedFramebuffer()) return false;
+    CopyTarget(TargetFramebuffer(), FSavedFramebuffer);
+    FSaved = true;
+    return true;
+  }
+  bool RestoreTarget() {
+    if (!FSaved) return false;
+    CopyTarget(FSavedFramebuffer, TargetFramebuffer());
+    return true;
+  }
+
   bool Present() {
     Resolve();
     if (!FSurface.IsExposedForDrawing()) return false;
@@ -169,6 +186,36 @@ class TGLState {
     const bool complete = FGL->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     FGL->glBindFramebuffer(GL_FRAMEBUFFER, FContext->defaultFramebufferObject());
     return complete && FGL->glGetError() == GL_NO_ERROR ? S_OK : E_FAIL;
+  }
+
+  GLuint TargetFramebuffer() const {
+    return FMultisampleFramebuffer ? FMultisampleFramebuffer : FContext->defaultFramebufferObject();
+  }
+
+  void CopyTarget(GLuint from, GLuint to) {
+    const GLint w = static_cast<GLint>(FDesc.Width), h = static_cast<GLint>(FDesc.Height);
+    FGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    FGL->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    FGL->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    FTargetBound = false;
+  }
+
+  bool CreateSavedFramebuffer() {
+    ClearErrors(FGL);
+    FGL->glGenRenderbuffers(1, &FSavedColor);
+    FGL->glBindRenderbuffer(GL_RENDERBUFFER, FSavedColor);
+    FGL->glRenderbufferStorageMultisample(GL_RENDERBUFFER, FMultisampleFramebuffer ? static_cast<GLsizei>(FDesc.SampleCount) : 0,
+                                          GL_RGBA8, static_cast<GLsizei>(FDesc.Width), static_cast<GLsizei>(FDesc.Height));
+    FGL->glGenFramebuffers(1, &FSavedFramebuffer);
+    FGL->glBindFramebuffer(GL_FRAMEBUFFER, FSavedFramebuffer);
+    FGL->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, FSavedColor);
+    const bool complete = FGL->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    FTargetBound = false;
+    if (complete && FGL->glGetError() == GL_NO_ERROR) return true;
+    FGL->glDeleteFramebuffers(1, &FSavedFramebuffer);
+    FGL->glDeleteRenderbuffers(1, &FSavedColor);
+    FSavedFramebuffer = FSavedColor = 0;
+    return false;
   }
 
   void DeleteQueued() {
@@ -193,6 +240,9 @@ class TGLState {
   bool FTargetBound = false;
   GLuint FMultisampleFramebuffer = 0;
   GLuint FMultisampleColor = 0;
+  GLuint FSavedFramebuffer = 0;
+  GLuint FSavedColor = 0;
+  bool FSaved = false;
 };
 
 class TGLDevice final : public TDXDevice {
@@ -337,6 +387,14 @@ class TGLDeviceContext final : public TDXDeviceContext {
   }
 
   void Flush() override { FState->GiveUp(); }
+  HRESULT SaveRenderTarget() override {
+    if (!FState->Take()) return E_FAIL;
+    return FState->SaveTarget() ? S_OK : E_FAIL;
+  }
+  HRESULT RestoreRenderTarget() override {
+    if (!FState->Take()) return E_FAIL;
+    return FState->RestoreTarget() ? S_OK : E_FAIL;
+  }
 
   const std::shared_ptr<TGLState>& State() const { return FState; }
 

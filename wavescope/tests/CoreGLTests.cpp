@@ -230,6 +230,67 @@ TEST_P(CoreGLSelectionHeight, CoversTheSurfacesHeight) {
 
 INSTANTIATE_TEST_SUITE_P(Amplitudes, CoreGLSelectionHeight, ::testing::Values(0.0, 0.8));
 
+// -- the back layers kept as a picture ----------------------------------------
+
+// A frame whose grids, centre line and samples come from the kept picture
+// (or are drawn again after a change) shows exactly what the same frame
+// drawn whole shows, pixel for pixel, with and without multisampling. The
+// kept frames go to build/test-screenshots/wavescope-kept-*.png.
+struct TKeptPictureCase {
+  const char* Name;
+  std::uint32_t Antialiasing;
+  void (*Change)(TWavescopeItem& item);
+};
+
+class CoreGLKeptPicture : public CoreGL, public ::testing::WithParamInterface<TKeptPictureCase> {};
+
+TEST_P(CoreGLKeptPicture, ShowsWhatTheFrameDrawnWholeShows) {
+  const TKeptPictureCase& c = GetParam();
+  TWavescopeItem& item = AddSineItem(host, TWavescopeType::wstStereo, 2, 200000, 300);
+  {
+    std::lock_guard lock(host.CriticalSection);
+    item.SelectionStart = 50000;
+    item.SelectionEnd = 90000;
+    item.Markers.Add()->Position = 20000;
+    item.Markers.Add()->Position = 150000;
+  }
+  host.Antialiasing = c.Antialiasing;
+  host.Initialize(0);
+  Frame();
+  {
+    std::lock_guard lock(host.CriticalSection);
+    c.Change(item);
+  }
+  const QImage kept = Frame();
+  host.SetKeepBackLayers(false);
+  const QImage drawn = Frame();
+  ASSERT_TRUE(kept.save(QString::fromStdString(ScreenshotPath(std::string("wavescope-kept-") + c.Name))));
+  int differing = 0, lit = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      lit += PixelAt(drawn, x, y) != PixelAt(drawn, 0, 0);
+      if (PixelAt(kept, x, y) != PixelAt(drawn, x, y) && differing++ < 10)
+        ADD_FAILURE() << "(" << x << ", " << y << "): " << PixelAt(kept, x, y) << " kept, " << PixelAt(drawn, x, y)
+                      << " drawn";
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(lit, kWidth * 4) << "the strips must be on the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, CoreGLKeptPicture,
+    ::testing::Values(TKeptPictureCase{"still", 1, [](TWavescopeItem&) {}},
+                      TKeptPictureCase{"still_antialiased", 4, [](TWavescopeItem&) {}},
+                      TKeptPictureCase{"marker_moved_antialiased", 4,
+                                       [](TWavescopeItem& item) { item.Markers.GetItem(0)->Position = 70000; }},
+                      TKeptPictureCase{"zoomed_antialiased", 4,
+                                       [](TWavescopeItem& item) {
+                                         item.SetZoom(64);
+                                         item.SetPosition(60000);
+                                       }},
+                      TKeptPictureCase{"back_colour", 1, [](TWavescopeItem& item) { item.BackColor = 0x202060; }}),
+    [](const auto& row) { return std::string(row.param.Name); });
+
 // -- drawn as far as the view shows, against whole ------------------------
 
 struct TReductionCase {
