@@ -19,7 +19,11 @@
 //                             BeforeD3DRender/AfterD3DRender may use the matrices)
 //   FPS(), VisibleLength()
 //   SetSampleDrawing()        whole / cut / reduced sample buffers (default
-//                             reduced: the same picture, far fewer vertices)
+//                             reduced: the same picture, far fewer vertices;
+//                             a reduction is kept while its buffer and view stay)
+//   SetKeepBackLayers()       grids, centre line behind and samples put back
+//                             from a kept picture while they would draw the same
+//                             (default on: a still view costs its overlays only)
 //   properties: SleepBetweenFrames 10, CameraDistanceOffset 0, SampleScroll off,
 //               ShowSelection on, ShowMarkers on, ShowCursor off (the rest, the
 //               builders' own, are TWavescope3DGeometry's)
