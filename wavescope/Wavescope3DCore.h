@@ -263,10 +263,12 @@ class TWavescope3DCore : public TWavescope3DGeometry {
     TWSMatrix World{}, View{}, Projection{};
     bool Draws(const TRecordedDraw& other) const;  // the same pixels as other
   };
-  // The back layers of the frame with their draws recorded (not drawn); then
-  // the kept picture put back when they draw what the last frame's did, else
-  // drawn and kept.
-  void DrawBackLayers(int index, TWavescopeItem& item, const TFourSingleArray& background);
+  // The frame's clear to background, BeforeD3DRender and back layers. Kept:
+  // the layers' draws recorded (not drawn), then the kept picture put back
+  // when they draw what the last frame's did, else the clear, the draws, and
+  // the picture kept. False when the clear failed (after throwing its text
+  // unless SuppressErrors).
+  bool DrawBackLayers(int index, TWavescopeItem& item, const TFourSingleArray& background);
   std::atomic<bool> FKeepBackLayers{true};
   std::vector<TRecordedDraw>* FRecording = nullptr;  // while recording
   std::vector<TRecordedDraw> FKeptBackLayers;         // what the kept picture shows

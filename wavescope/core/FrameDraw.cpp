@@ -255,7 +255,13 @@ void TWavescope3DCore::DrawSelection(int index, TWavescopeItem& item) {
   }
 }
 
-void TWavescope3DCore::DrawBackLayers(int index, TWavescopeItem& item, const TFourSingleArray& background) {
+bool TWavescope3DCore::DrawBackLayers(int index, TWavescopeItem& item, const TFourSingleArray& background) {
+  TDXDeviceContext& context = *Renderer->DeviceContext();
+  const auto clear = [&] {
+    if (Succeeded(Renderer->Clear(background))) return true;
+    if (!SuppressErrors()) throw std::runtime_error("Error while clearing D3D device!");
+    return false;
+  };
   const TWavescopeItemAxis& axis = item.Axis;
   const auto layers = [&] {
     Layer([&] {
@@ -280,24 +286,25 @@ void TWavescope3DCore::DrawBackLayers(int index, TWavescopeItem& item, const TFo
   // A host drawing among the layers would be painted over by the picture.
   if (!KeepBackLayers() || BeforeD3DRender || BeforeD3DSamplesRender || AfterD3DSamplesRender) {
     FBackLayersKept = false;
+    if (!clear()) return false;
+    context.OMSetBlendState(nullptr, kBlendFactor, kDXDefaultSampleMask);
+    FireEvent(BeforeD3DRender, this, &item);
     layers();
-    return;
+    return true;
   }
+  // Recorded first: the kept picture holds the cleared background too, so a
+  // frame that puts it back needs no clear of its own.
+  context.OMSetBlendState(nullptr, kBlendFactor, kDXDefaultSampleMask);
   std::vector<TRecordedDraw> recorded;
   FRecording = &recorded;
-  try {
-    layers();
-  } catch (...) {
-    FRecording = nullptr;
-    throw;
-  }
+  layers();
   FRecording = nullptr;
-
-  TDXDeviceContext& context = *Renderer->DeviceContext();
   const bool same = FBackLayersKept && background == FKeptBackground && recorded.size() == FKeptBackLayers.size() &&
                     std::equal(recorded.begin(), recorded.end(), FKeptBackLayers.begin(),
                                [](const TRecordedDraw& a, const TRecordedDraw& b) { return a.Draws(b); });
-  if (same && Succeeded(context.RestoreRenderTarget())) return;
+  if (same && Succeeded(context.RestoreRenderTarget())) return true;
+  FBackLayersKept = false;
+  if (!clear()) return false;
   for (const TRecordedDraw& draw : recorded) {
     if (Failed(Renderer->Shader()->SetMatrices(&context, draw.World, draw.View, draw.Projection))) continue;
     DrawBuffer(draw.Buffer, draw.Topology, draw.Count, draw.Start);
@@ -305,6 +312,7 @@ void TWavescope3DCore::DrawBackLayers(int index, TWavescopeItem& item, const TFo
   FBackLayersKept = Succeeded(context.SaveRenderTarget());
   FKeptBackLayers = std::move(recorded);
   FKeptBackground = background;
+  return true;
 }
 
 bool TWavescope3DCore::RenderFrame(int Index) {
@@ -325,16 +333,9 @@ bool TWavescope3DCore::RenderFrame(int Index) {
   TDXDeviceContext& context = *contextHandle;
   TDXFlushGuard frame(&context);
 
-  const TFourSingleArray background = BackColorOf(item->BackColor);
-  if (Failed(Renderer->Clear(background))) {
-    if (!SuppressErrors()) throw std::runtime_error("Error while clearing D3D device!");
-    return false;
-  }
-  context.OMSetBlendState(nullptr, kBlendFactor, kDXDefaultSampleMask);
-  FireEvent(BeforeD3DRender, this, item);
-
+  // The clear, BeforeD3DRender and the back layers.
+  if (!DrawBackLayers(Index, *item, BackColorOf(item->BackColor))) return false;
   const TWavescopeItemAxis& axis = item->Axis;
-  DrawBackLayers(Index, *item, background);
   Layer([&] {
     if (axis.CenterLine && axis.CenterLinePosition == TWavescopeItemCenterLinePosition::wsiclpFront)
       DrawCenterLine(Index, *item);

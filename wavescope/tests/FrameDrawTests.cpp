@@ -647,6 +647,7 @@ TEST_P(FrameDrawKept, StillBackLayersComeFromThePictureChangedOnesAreDrawn) {
     return std::count(trace.begin(), trace.end(), call);
   };
   ASSERT_EQ(CountOf(Frame(), "samples0"), 1);
+  EXPECT_EQ(window.Log().Clears().size(), 1u);
   EXPECT_EQ(traced("SaveRenderTarget"), 1);
   EXPECT_EQ(traced("RestoreRenderTarget"), 0);
   {
@@ -659,6 +660,8 @@ TEST_P(FrameDrawKept, StillBackLayersComeFromThePictureChangedOnesAreDrawn) {
   EXPECT_EQ(CountOf(drawn, "grid-h"), again);
   EXPECT_EQ(CountOf(drawn, "centre"), again);
   EXPECT_EQ(traced("RestoreRenderTarget"), 1 - again);
+  // The picture holds the cleared background: only a frame drawn anew clears.
+  EXPECT_EQ(window.Log().Clears().size(), static_cast<std::size_t>(again));
   EXPECT_EQ(CountOf(drawn, "markers"), 1);
   EXPECT_EQ(window.Log().Presents(), 1);
 }
