@@ -154,7 +154,11 @@ class TGLState {
   // samples (a multisample blit copies sample for sample only between equal
   // formats and counts), made on the first save.
   bool SaveTarget() {
-    if (!FSavedFramebuffer && !CreateSavedFramebuffer()) return false;
+    // Made on the first save; one that failed is not tried again.
+    if (!FSavedFramebuffer)
+      FSavedUsable = CreateColorFramebuffer(FMultisampleFramebuffer ? static_cast<GLsizei>(FDesc.SampleCount) : 0,
+                                            FSavedFramebuffer, FSavedColor);
+    if (!FSavedUsable) return false;
     CopyTarget(TargetFramebuffer(), FSavedFramebuffer);
     FSaved = true;
     return true;
@@ -175,17 +179,26 @@ class TGLState {
 
  private:
   HRESULT CreateMultisampleFramebuffer() {
+    return CreateColorFramebuffer(static_cast<GLsizei>(FDesc.SampleCount), FMultisampleFramebuffer, FMultisampleColor)
+               ? S_OK
+               : E_FAIL;
+  }
+
+  // A framebuffer of one RGBA8 renderbuffer of the surface's size with this
+  // many samples (0: none). What a failure made is left for the destructor.
+  bool CreateColorFramebuffer(GLsizei samples, GLuint& framebuffer, GLuint& color) {
     ClearErrors(FGL);
-    FGL->glGenRenderbuffers(1, &FMultisampleColor);
-    FGL->glBindRenderbuffer(GL_RENDERBUFFER, FMultisampleColor);
-    FGL->glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(FDesc.SampleCount), GL_RGBA8,
-                                          static_cast<GLsizei>(FDesc.Width), static_cast<GLsizei>(FDesc.Height));
-    FGL->glGenFramebuffers(1, &FMultisampleFramebuffer);
-    FGL->glBindFramebuffer(GL_FRAMEBUFFER, FMultisampleFramebuffer);
-    FGL->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, FMultisampleColor);
+    FGL->glGenRenderbuffers(1, &color);
+    FGL->glBindRenderbuffer(GL_RENDERBUFFER, color);
+    FGL->glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, static_cast<GLsizei>(FDesc.Width),
+                                          static_cast<GLsizei>(FDesc.Height));
+    FGL->glGenFramebuffers(1, &framebuffer);
+    FGL->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    FGL->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     const bool complete = FGL->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     FGL->glBindFramebuffer(GL_FRAMEBUFFER, FContext->defaultFramebufferObject());
-    return complete && FGL->glGetError() == GL_NO_ERROR ? S_OK : E_FAIL;
+    FTargetBound = false;
+    return complete && FGL->glGetError() == GL_NO_ERROR;
   }
 
   GLuint TargetFramebuffer() const {
@@ -198,24 +211,6 @@ class TGLState {
     FGL->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     FGL->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     FTargetBound = false;
-  }
-
-  bool CreateSavedFramebuffer() {
-    ClearErrors(FGL);
-    FGL->glGenRenderbuffers(1, &FSavedColor);
-    FGL->glBindRenderbuffer(GL_RENDERBUFFER, FSavedColor);
-    FGL->glRenderbufferStorageMultisample(GL_RENDERBUFFER, FMultisampleFramebuffer ? static_cast<GLsizei>(FDesc.SampleCount) : 0,
-                                          GL_RGBA8, static_cast<GLsizei>(FDesc.Width), static_cast<GLsizei>(FDesc.Height));
-    FGL->glGenFramebuffers(1, &FSavedFramebuffer);
-    FGL->glBindFramebuffer(GL_FRAMEBUFFER, FSavedFramebuffer);
-    FGL->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, FSavedColor);
-    const bool complete = FGL->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    FTargetBound = false;
-    if (complete && FGL->glGetError() == GL_NO_ERROR) return true;
-    FGL->glDeleteFramebuffers(1, &FSavedFramebuffer);
-    FGL->glDeleteRenderbuffers(1, &FSavedColor);
-    FSavedFramebuffer = FSavedColor = 0;
-    return false;
   }
 
   void DeleteQueued() {
@@ -242,6 +237,7 @@ class TGLState {
   GLuint FMultisampleColor = 0;
   GLuint FSavedFramebuffer = 0;
   GLuint FSavedColor = 0;
+  bool FSavedUsable = false;
   bool FSaved = false;
 };
 
