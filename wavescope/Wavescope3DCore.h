@@ -19,7 +19,11 @@
 //                             BeforeD3DRender/AfterD3DRender may use the matrices)
 //   FPS(), VisibleLength()
 //   SetSampleDrawing()        whole / cut / reduced sample buffers (default
-//                             reduced: the same picture, far fewer vertices)
+//                             reduced: the same picture, far fewer vertices;
+//                             a reduction is kept while its buffer and view stay)
+//   SetKeepBackLayers()       grids, centre line behind and samples put back
+//                             from a kept picture while they would draw the same
+//                             (default on: a still view costs its overlays only)
 //   properties: SleepBetweenFrames 10, CameraDistanceOffset 0, SampleScroll off,
 //               ShowSelection on, ShowMarkers on, ShowCursor off (the rest, the
 //               builders' own, are TWavescope3DGeometry's)
@@ -52,9 +56,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Wavescope3DGeometry.h"
 #include "core/RenderPackets.h"
+#include "geometry/ViewReduction.h"
 #include "render/WS3DRenderer.h"
 #include "render/WS3DSurface.h"
 
@@ -150,6 +156,16 @@ class TWavescope3DCore : public TWavescope3DGeometry {
   TSampleDrawing SampleDrawing() const { return FSampleDrawing.load(); }
   void SetSampleDrawing(TSampleDrawing value) { FSampleDrawing.store(value); }
 
+  // The frame's back layers (grids, centre line behind, samples) kept as a
+  // picture (default on): a frame whose back layers would draw exactly what
+  // the last one drew (the same buffers or vertices, counts, topologies,
+  // matrices and background) puts the kept picture back instead of drawing
+  // them, then draws the rest as always. Off (for comparisons) or while a
+  // host draws in BeforeD3DRender, BeforeD3DSamplesRender or
+  // AfterD3DSamplesRender, every frame draws them.
+  bool KeepBackLayers() const { return FKeepBackLayers.load(); }
+  void SetKeepBackLayers(bool value) { FKeepBackLayers.store(value); }
+
   // -- events (assign before rendering starts, or under CriticalSection) -----
   TWavescope3DNeedPlayStatusEvent OnNeedPlayStatus;
   TWavescope3DNeedPlaybackPositionEvent OnNeedPlaybackPosition;
@@ -214,9 +230,50 @@ class TWavescope3DCore : public TWavescope3DGeometry {
   std::atomic<bool> FShowCursor{false};
   std::atomic<TSampleDrawing> FSampleDrawing{TSampleDrawing::sdReduced};
 
-  // The view and projection of the last upload, under CriticalSection.
+  // The matrices of the last upload, under CriticalSection.
+  TWSMatrix FUploadedWorld{};
   TWSMatrix FUploadedView{};
   TWSMatrix FUploadedProjection{};
+
+  // A sample buffer's reduced strip for one view, kept while neither moves:
+  // a still view draws the uploaded reduction again instead of reducing and
+  // uploading anew every frame. Under CriticalSection.
+  struct TReducedStrip {
+    std::weak_ptr<TDXVertexBuffer> Source;
+    TWSView View;
+    TWSReductionMode Mode = wsrmReduce;
+    TWSDrawPlan Plan;  // Indices emptied once the strip is uploaded
+    std::uint32_t ReducedCount = 0;
+    std::shared_ptr<TDXVertexBuffer> Reduced;  // null: draw the plan's cut of Source
+  };
+  // The reduction of buffer for view, from FReducedStrips or made now.
+  const TReducedStrip* ReducedStripFor(const std::shared_ptr<TDXVertexBuffer>& buffer,
+                                       const TWSGeometrySummary& summary, const TWSView& view, TWSReductionMode mode);
+  std::vector<TReducedStrip> FReducedStrips;
+
+  // One draw of the back layers as recorded: its buffer (held, so that no
+  // other buffer takes its place), a copy of a small new buffer's vertices
+  // (rebuilt every frame, they compare by content), and the matrices.
+  struct TRecordedDraw {
+    std::shared_ptr<TDXVertexBuffer> Buffer;
+    std::vector<TDXVertex> Vertices;
+    TDXPrimitiveTopology Topology = dxptUndefined;
+    std::int64_t Count = 0;
+    std::uint32_t Start = 0;
+    TWSMatrix World{}, View{}, Projection{};
+    bool Draws(const TRecordedDraw& other) const;  // the same pixels as other
+  };
+  // The frame's clear to background, BeforeD3DRender and back layers. Kept:
+  // the layers' draws recorded (not drawn), then the kept picture put back
+  // when they draw what the last frame's did, else the clear, the draws, and
+  // the picture kept. False when the clear failed (after throwing its text
+  // unless SuppressErrors).
+  bool DrawBackLayers(int index, TWavescopeItem& item, const TFourSingleArray& background);
+  std::atomic<bool> FKeepBackLayers{true};
+  std::vector<TRecordedDraw>* FRecording = nullptr;  // while recording
+  std::vector<TRecordedDraw> FKeptBackLayers;         // what the kept picture shows
+  TFourSingleArray FKeptBackground{};
+  bool FBackLayersKept = false;
 
   // The frame-rate window, under CriticalSection.
   std::uint32_t dwAppTime = 0;

@@ -152,6 +152,13 @@ class TWavescope3DGeometry : public TWavescope3DBase {
   // The vertical grid; the vertex count, also stored in VertexCountGridVertical.
   int InitGridVertical(int Index);
 
+  // How far the item's selection band reaches up and down in graph units:
+  // MaximumAmplitude x 8.4e8, past the whole surface at the graph matrices'
+  // height. A silent item (MaximumAmplitude 0, or none that is finite)
+  // counts as amplitude 1, as those matrices count it: its band covers the
+  // surface too, not a line of height 0.
+  static double ItemSelectionHalfHeight(const TWavescopeItem& Item);
+
   // X snapped down to a multiple of item Index's SelectionSnapValue (when
   // above 0); X unchanged for a bad index or a quotient that is not finite
   // or beyond 64 bits.

@@ -4,7 +4,8 @@
 // render thread.
 //
 //   FPS/<budget>/<static|windowed>/<zoom>   the component's FPS and the frames
-//                                           counted over the run (aim >= 60)
+//                                           counted over the run of a still view
+//                                           (after its first frame; aim >= 60)
 //   Frame/<budget>/<mode>/<zoom>            one frame drawn without the pause
 //   Zooming/<budget>/<mode>                 FPS while the GUI thread zooms in
 //                                           steps of 10 ms, as the wheel does
@@ -135,6 +136,10 @@ void BM_FPS(benchmark::State& state) {
   const auto mode = static_cast<TWavescopeSamplesVertexBufferUsageType>(state.range(1));
   TScene& scene = Scene(state.range(0), mode);
   SetView(*scene.Host, static_cast<double>(state.range(2)), 0.4);
+  // The view's first frame builds its windowed buffer and reduction (at the
+  // largest budget over a second): drawn before the run, so that the run's
+  // FPS windows see the still view's frames only.
+  scene.Host->Render();
   RunFrames(state, scene, [](int) {});
 }
 

@@ -3,6 +3,7 @@
 // front, selection, markers, cursor. Each layer is guarded on its own, so a
 // failing builder costs that layer only; while the start-up rotation runs
 // only the grids, the centre line and the samples are drawn.
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
@@ -25,7 +26,6 @@ constexpr TFourSingleArray kBlendFactor{1, 1, 1, 1};
 // rasteriser holds: half the band went missing. Drawn, its reach is cut to
 // this many world units, still far past every band (the display's world is
 // about 600 units high), so the picture is the band the builders meant.
-constexpr double kItemSelectionHeightPerAmplitude = 840000000.0;
 constexpr double kSelectionReach = 1.0e5;
 
 // Runs one layer, discarding what it raises.
@@ -54,9 +54,35 @@ class TDefaultBlendGuard {
 
 TFourSingleArray BackColorOf(std::uint32_t color);
 
+namespace {
+
+// New buffers up to this many vertices (grids, centre line: rebuilt every
+// frame) are recorded with their vertices; larger ones by identity.
+constexpr std::size_t kMostComparedVertices = 4096;
+
+bool SameVertices(const std::vector<TDXVertex>& a, const std::vector<TDXVertex>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const TDXVertex& x, const TDXVertex& y) {
+           return x.position == y.position && x.color == y.color;
+         });
+}
+
+}  // namespace
+
+bool TWavescope3DCore::TRecordedDraw::Draws(const TRecordedDraw& other) const {
+  const bool sameVertices = Buffer == other.Buffer || (!Vertices.empty() && SameVertices(Vertices, other.Vertices));
+  return sameVertices && Topology == other.Topology && Count == other.Count && Start == other.Start &&
+         World == other.World && View == other.View && Projection == other.Projection;
+}
+
 void TWavescope3DCore::DrawBuffer(const std::shared_ptr<TDXVertexBuffer>& buffer, TDXPrimitiveTopology topology,
                                   std::int64_t count, std::uint32_t start) {
   if (count <= 0 || !IsLive(buffer)) return;
+  if (FRecording) {
+    TRecordedDraw draw{buffer, {}, topology, count, start, FUploadedWorld, FUploadedView, FUploadedProjection};
+    if (buffer->PendingVertices().size() <= kMostComparedVertices) draw.Vertices = buffer->PendingVertices();
+    FRecording->push_back(std::move(draw));
+    return;
+  }
   TDXDeviceContext& context = *Renderer->DeviceContext();
   context.IASetVertexBuffers(0, buffer, kDXVertexStride, 0);
   context.IASetPrimitiveTopology(topology);
@@ -148,17 +174,53 @@ void TWavescope3DCore::DrawSampleBuffer(const TWavescopeItem& item, const TWaves
   const TWSView view = ViewFromMatrices(item.WorldMatrix, FUploadedView, FUploadedProjection,
                                         SaturatingTrunc<int>(pixels.Width) * columnsPerPixel,
                                         SaturatingTrunc<int>(pixels.Height));
-  const TWSDrawPlan plan = ReduceToView(*summary, view, drawing == TSampleDrawing::sdCut ? wsrmCutOnly : wsrmReduce);
-  if (plan.Indices.empty()) {
-    DrawBuffer(buffer, topology, plan.Count, plan.First);
-    return;
-  }
-  std::shared_ptr<TDXVertexBuffer> reduced;
-  if (Failed(Renderer->Device()->CreateBuffer(summary->StripVertices(plan.Indices), reduced))) {
+  const TReducedStrip* strip =
+      ReducedStripFor(buffer, *summary, view, drawing == TSampleDrawing::sdCut ? wsrmCutOnly : wsrmReduce);
+  if (!strip) {
     DrawBuffer(buffer, topology, count, 0);
-    return;
+  } else if (strip->Reduced) {
+    DrawBuffer(strip->Reduced, dxptLineStrip, strip->ReducedCount, 0);
+  } else {
+    DrawBuffer(buffer, topology, strip->Plan.Count, strip->Plan.First);
   }
-  DrawBuffer(reduced, dxptLineStrip, static_cast<std::int64_t>(plan.Indices.size()), 0);
+}
+
+namespace {
+
+bool SameView(const TWSView& a, const TWSView& b) {
+  return a.FirstX == b.FirstX && a.XPerColumn == b.XPerColumn && a.Width == b.Width && a.TopY == b.TopY &&
+         a.YPerRow == b.YPerRow;
+}
+
+// Reductions kept at most: a few graph items of one or two items.
+constexpr std::size_t kMostReducedStrips = 16;
+
+}  // namespace
+
+const TWavescope3DCore::TReducedStrip* TWavescope3DCore::ReducedStripFor(const std::shared_ptr<TDXVertexBuffer>& buffer,
+                                                                        const TWSGeometrySummary& summary,
+                                                                        const TWSView& view, TWSReductionMode mode) {
+  // Strips of buffers that are gone, or of a device that is, go first.
+  std::erase_if(FReducedStrips, [](const TReducedStrip& s) {
+    return s.Source.expired() || (s.Reduced && !IsLive(s.Reduced));
+  });
+  auto kept = std::find_if(FReducedStrips.begin(), FReducedStrips.end(),
+                           [&](const TReducedStrip& s) { return s.Source.lock() == buffer; });
+  if (kept != FReducedStrips.end() && kept->Mode == mode && SameView(kept->View, view)) return &*kept;
+
+  TReducedStrip made{buffer, view, mode, ReduceToView(summary, view, mode), 0, nullptr};
+  if (!made.Plan.Indices.empty()) {
+    made.ReducedCount = static_cast<std::uint32_t>(made.Plan.Indices.size());
+    if (Failed(Renderer->Device()->CreateBuffer(summary.StripVertices(made.Plan.Indices), made.Reduced))) return nullptr;
+    made.Plan.Indices = {};
+  }
+  if (kept == FReducedStrips.end()) {
+    if (FReducedStrips.size() >= kMostReducedStrips) FReducedStrips.erase(FReducedStrips.begin());
+    FReducedStrips.push_back(std::move(made));
+    return &FReducedStrips.back();
+  }
+  *kept = std::move(made);
+  return &*kept;
 }
 
 void TWavescope3DCore::DrawSelection(int index, TWavescopeItem& item) {
@@ -178,7 +240,7 @@ void TWavescope3DCore::DrawSelection(int index, TWavescopeItem& item) {
     if (!SetOverlayGraphMatrices(index, 0, false)) return;
     // The world matrix as specified stays in the item; the upload scales the
     // band's heights down to the reach.
-    const double reach = std::abs(item.MaximumAmplitude() * kItemSelectionHeightPerAmplitude * item.WorldMatrix[1][1]);
+    const double reach = std::abs(ItemSelectionHalfHeight(item) * item.WorldMatrix[1][1]);
     if (reach > kSelectionReach) {
       const TWSMatrix specified = item.WorldMatrix;
       UploadMatrices(item, MatrixMultiply(MatrixScaling(1, kSelectionReach / reach, 1), specified));
@@ -191,6 +253,66 @@ void TWavescope3DCore::DrawSelection(int index, TWavescopeItem& item) {
     const TWavescopeGraphItem& graph = *item.GraphItems.GetItem(i);
     if (graph.AllowSelection && SetOverlayGraphMatrices(index, i, false)) draw(graph.VertexBufferSelection);
   }
+}
+
+bool TWavescope3DCore::DrawBackLayers(int index, TWavescopeItem& item, const TFourSingleArray& background) {
+  TDXDeviceContext& context = *Renderer->DeviceContext();
+  const auto clear = [&] {
+    if (Succeeded(Renderer->Clear(background))) return true;
+    if (!SuppressErrors()) throw std::runtime_error("Error while clearing D3D device!");
+    return false;
+  };
+  const TWavescopeItemAxis& axis = item.Axis;
+  const auto layers = [&] {
+    Layer([&] {
+      InitCoordGeometry(index);
+      if (axis.AxisY.GridVisible) DrawGridBands(index, item, item.VertexBufferGridHorizontal, item.VertexCountCoords);
+    });
+    Layer([&] {
+      InitGridVertical(index);
+      if (axis.AxisX.GridVisible) DrawGridBands(index, item, item.VertexBufferGridVertical, item.VertexCountGridVertical);
+    });
+    Layer([&] {
+      if (!axis.CenterLine || axis.CenterLinePosition != TWavescopeItemCenterLinePosition::wsiclpBehind) return;
+      InitCoordGeometry(index);
+      DrawCenterLine(index, item);
+    });
+    Layer([&] {
+      FireEvent(BeforeD3DSamplesRender, this, &item);
+      DrawSamples(index, item);
+      FireEvent(AfterD3DSamplesRender, this, &item);
+    });
+  };
+  // A host drawing among the layers would be painted over by the picture.
+  if (!KeepBackLayers() || BeforeD3DRender || BeforeD3DSamplesRender || AfterD3DSamplesRender) {
+    FBackLayersKept = false;
+    if (!clear()) return false;
+    context.OMSetBlendState(nullptr, kBlendFactor, kDXDefaultSampleMask);
+    FireEvent(BeforeD3DRender, this, &item);
+    layers();
+    return true;
+  }
+  // Recorded first: the kept picture holds the cleared background too, so a
+  // frame that puts it back needs no clear of its own.
+  context.OMSetBlendState(nullptr, kBlendFactor, kDXDefaultSampleMask);
+  std::vector<TRecordedDraw> recorded;
+  FRecording = &recorded;
+  layers();
+  FRecording = nullptr;
+  const bool same = FBackLayersKept && background == FKeptBackground && recorded.size() == FKeptBackLayers.size() &&
+                    std::equal(recorded.begin(), recorded.end(), FKeptBackLayers.begin(),
+                               [](const TRecordedDraw& a, const TRecordedDraw& b) { return a.Draws(b); });
+  if (same && Succeeded(context.RestoreRenderTarget())) return true;
+  FBackLayersKept = false;
+  if (!clear()) return false;
+  for (const TRecordedDraw& draw : recorded) {
+    if (Failed(Renderer->Shader()->SetMatrices(&context, draw.World, draw.View, draw.Projection))) continue;
+    DrawBuffer(draw.Buffer, draw.Topology, draw.Count, draw.Start);
+  }
+  FBackLayersKept = Succeeded(context.SaveRenderTarget());
+  FKeptBackLayers = std::move(recorded);
+  FKeptBackground = background;
+  return true;
 }
 
 bool TWavescope3DCore::RenderFrame(int Index) {
@@ -211,33 +333,9 @@ bool TWavescope3DCore::RenderFrame(int Index) {
   TDXDeviceContext& context = *contextHandle;
   TDXFlushGuard frame(&context);
 
-  if (Failed(Renderer->Clear(BackColorOf(item->BackColor)))) {
-    if (!SuppressErrors()) throw std::runtime_error("Error while clearing D3D device!");
-    return false;
-  }
-  context.OMSetBlendState(nullptr, kBlendFactor, kDXDefaultSampleMask);
-  FireEvent(BeforeD3DRender, this, item);
-
+  // The clear, BeforeD3DRender and the back layers.
+  if (!DrawBackLayers(Index, *item, BackColorOf(item->BackColor))) return false;
   const TWavescopeItemAxis& axis = item->Axis;
-  Layer([&] {
-    InitCoordGeometry(Index);
-    if (axis.AxisY.GridVisible) DrawGridBands(Index, *item, item->VertexBufferGridHorizontal, item->VertexCountCoords);
-  });
-  Layer([&] {
-    InitGridVertical(Index);
-    if (axis.AxisX.GridVisible)
-      DrawGridBands(Index, *item, item->VertexBufferGridVertical, item->VertexCountGridVertical);
-  });
-  Layer([&] {
-    if (!axis.CenterLine || axis.CenterLinePosition != TWavescopeItemCenterLinePosition::wsiclpBehind) return;
-    InitCoordGeometry(Index);
-    DrawCenterLine(Index, *item);
-  });
-  Layer([&] {
-    FireEvent(BeforeD3DSamplesRender, this, item);
-    DrawSamples(Index, *item);
-    FireEvent(AfterD3DSamplesRender, this, item);
-  });
   Layer([&] {
     if (axis.CenterLine && axis.CenterLinePosition == TWavescopeItemCenterLinePosition::wsiclpFront)
       DrawCenterLine(Index, *item);

@@ -77,15 +77,23 @@ double ViewFraction(const TWavescopeItem& item) {
   return std::isfinite(fraction) ? fraction : 0.0;
 }
 
-// The horizontal offset of the static sets: the view's start, and the graph's own offset.
-double StaticOffset(const TWavescopeItem& item, const TWavescopeGraphItem& graph) {
-  const double zoom = item.Zoom();
-  const double gp = graph.Position();
-  return (-(ViewFraction(item) * zoom * 10000 + gp) - gp * zoom) / 16.6666666666 - 0.8;
-}
-
 // The x-scale factor that the surface's width adds at a zoom.
 double WidthFactor(int surfaceWidth, double zoom) { return surfaceWidth / 820.0 * 0.0003 / zoom + 1; }
+
+// The horizontal offset of the static sets: the view's start, and the
+// graph's own offset. Position P lies at x = P / Length x W (W = N / 2 of
+// the static strip and of the overlays, N / rows / 2 of a sonogram), so the
+// item spans span = W x sx world units; the view's start moves left by its
+// fraction of that span and lands where position 0 does at every zoom: the
+// view shows Position .. Position + Length / Zoom across the surface, as the
+// input maps columns to positions. (A fixed 600 per zoom falls short of the
+// span by about 0.18 per zoom: the picture would drift off the input's
+// columns as the zoom grows, 8 % of the view at zoom 880.)
+double StaticOffset(const TWavescopeItem& item, const TWavescopeGraphItem& graph, double span) {
+  const double zoom = item.Zoom();
+  const double gp = graph.Position();
+  return -ViewFraction(item) * span + (-gp - gp * zoom) / 16.6666666666 - 0.8;
+}
 
 TWSMatrix ViewMatrixFor(int surfaceWidth, double cameraDistanceOffset) {
   const float ex = static_cast<float>(surfaceWidth / 820.0 * 0.18 + 299.45);
@@ -138,8 +146,11 @@ TWavescopeItem* TWavescope3DCore::DrawnItem(int Index) const {
 bool TWavescope3DCore::UploadMatrices(TWavescopeItem& item, const TWSMatrix& world) {
   item.WorldMatrix = world;
   if (!Renderer || !Renderer->Shader() || !Renderer->DeviceContext()) return false;
+  FUploadedWorld = world;
   FUploadedView = ViewMatrixFor(SurfaceWidth(), CameraDistanceOffset());
   FUploadedProjection = ProjectionMatrix();
+  // Recorded draws take the matrices with them (DrawBuffer).
+  if (FRecording) return true;
   return Succeeded(
       Renderer->Shader()->SetMatrices(Renderer->DeviceContext().get(), world, FUploadedView, FUploadedProjection));
 }
@@ -177,16 +188,19 @@ bool TWavescope3DCore::SetGraphMatrices(int Index, int GraphIndex) {
   const double zoom = item.Zoom();
   const double n = item.MaximumVertexCount();
   double sx;
+  double width = n / 2;  // of the item, in the geometry's x
   if (ResolvedType(item, *g->Graph) == TWavescopeType::wstSonogramMono) {
     const double rows = g->Graph->SonogramRowCount;
     sx = rows == 0 ? 1.0 : 1 / ((n - 1) / rows) * zoom * (1198.2 - 1 / zoom);
+    if (rows != 0) width = n / rows / 2;
   } else {
     sx = 1 / (n - 1) * zoom * (1198.2 - 1 / zoom) * 0.9997;
   }
   // One vertex spans the whole width: no scale to draw it with.
   if (!std::isfinite(sx)) return false;
   sx = sx * WidthFactor(SurfaceWidth(), zoom) * 1.0015;
-  return UploadGraphWorld(item, sx, GraphScaleY(*g), StaticOffset(item, *g->Graph), g->Band.M0 - kGraphBandLowering);
+  const double tx = StaticOffset(item, *g->Graph, width * sx);
+  return UploadGraphWorld(item, sx, GraphScaleY(*g), tx, g->Band.M0 - kGraphBandLowering);
 }
 
 bool TWavescope3DCore::SetGraphMatricesDynamic(int Index, int GraphIndex) {
@@ -217,7 +231,7 @@ bool TWavescope3DCore::SetOverlayMatricesDynamic(int Index, int GraphIndex) {
   const double sx = 1 / n * zoom * (1198.2 - 1 / zoom) * 0.9997 * WidthFactor(SurfaceWidth(), zoom) * 1.0015;
   const double sy = 205000 * g->Band.F;
   const double m = g->Band.M0 - kGraphBandLowering;
-  const double tx = StaticOffset(item, *g->Graph);
+  const double tx = StaticOffset(item, *g->Graph, n / 2 * sx);
   if (!FitsFloat(sx) || !FitsFloat(tx)) return false;
   UploadMatrices(item, MatrixMultiply(MatrixScaling(sx, sy, 1), MatrixTranslation(tx, 1, 1), MatrixTranslation(1, m, 1)));
   return true;

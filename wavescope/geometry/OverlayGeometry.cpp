@@ -58,6 +58,12 @@ double Snap(double x, double snapValue) {
 
 // -- selection ------------------------------------------------------------------
 
+double TWavescope3DGeometry::ItemSelectionHalfHeight(const TWavescopeItem& Item) {
+  const double amplitude = Item.MaximumAmplitude();
+  const double height = amplitude * kItemSelectionHeightPerAmplitude;
+  return amplitude == 0 || !std::isfinite(height) ? kItemSelectionHeightPerAmplitude : height;
+}
+
 void TWavescope3DGeometry::BuildSelectionBand(const TWavescopeItem& Item, double X1, double X2, double H,
                                               std::shared_ptr<TDXVertexBuffer>& Target, const char* BuilderName) {
   const float x1 = static_cast<float>(X1), x2 = static_cast<float>(X2), h = static_cast<float>(H);
@@ -119,7 +125,7 @@ void TWavescope3DGeometry::InitSelectionGeometry(bool FireEvent) {
 
     if (HasDevice()) {
       const TWavescopeGraphItem* first = item->GraphItems.Count() > 0 ? item->GraphItems.GetItem(0) : nullptr;
-      const double h = item->MaximumAmplitude() * kItemSelectionHeightPerAmplitude;
+      const double h = ItemSelectionHalfHeight(*item);
       double x1 = 0, x2 = 0;
       if (first && GraphItemIsWindowed(*first)) {
         WindowedSelectionX(*item, *first, item->SelectionStart, item->SelectionEnd, x1, x2);

@@ -58,9 +58,11 @@ class TGLState {
 
   ~TGLState() {
     if (FContext) {
-      if (Take() && FMultisampleFramebuffer) {
-        FGL->glDeleteFramebuffers(1, &FMultisampleFramebuffer);
-        FGL->glDeleteRenderbuffers(1, &FMultisampleColor);
+      if (Take()) {
+        for (GLuint* framebuffer : {&FMultisampleFramebuffer, &FSavedFramebuffer})
+          if (*framebuffer) FGL->glDeleteFramebuffers(1, framebuffer);
+        for (GLuint* color : {&FMultisampleColor, &FSavedColor})
+          if (*color) FGL->glDeleteRenderbuffers(1, color);
       }
       // The context frees every other object of it as it goes.
       if (FHolder == QThread::currentThread()) FContext->doneCurrent();
@@ -148,6 +150,25 @@ class TGLState {
     FTargetBound = false;
   }
 
+  // The kept copy of the target: a renderbuffer of the target's format and
+  // samples (a multisample blit copies sample for sample only between equal
+  // formats and counts), made on the first save.
+  bool SaveTarget() {
+    // Made on the first save; one that failed is not tried again.
+    if (!FSavedFramebuffer)
+      FSavedUsable = CreateColorFramebuffer(FMultisampleFramebuffer ? static_cast<GLsizei>(FDesc.SampleCount) : 0,
+                                            FSavedFramebuffer, FSavedColor);
+    if (!FSavedUsable) return false;
+    CopyTarget(TargetFramebuffer(), FSavedFramebuffer);
+    FSaved = true;
+    return true;
+  }
+  bool RestoreTarget() {
+    if (!FSaved) return false;
+    CopyTarget(FSavedFramebuffer, TargetFramebuffer());
+    return true;
+  }
+
   bool Present() {
     Resolve();
     if (!FSurface.IsExposedForDrawing()) return false;
@@ -158,17 +179,38 @@ class TGLState {
 
  private:
   HRESULT CreateMultisampleFramebuffer() {
+    return CreateColorFramebuffer(static_cast<GLsizei>(FDesc.SampleCount), FMultisampleFramebuffer, FMultisampleColor)
+               ? S_OK
+               : E_FAIL;
+  }
+
+  // A framebuffer of one RGBA8 renderbuffer of the surface's size with this
+  // many samples (0: none). What a failure made is left for the destructor.
+  bool CreateColorFramebuffer(GLsizei samples, GLuint& framebuffer, GLuint& color) {
     ClearErrors(FGL);
-    FGL->glGenRenderbuffers(1, &FMultisampleColor);
-    FGL->glBindRenderbuffer(GL_RENDERBUFFER, FMultisampleColor);
-    FGL->glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(FDesc.SampleCount), GL_RGBA8,
-                                          static_cast<GLsizei>(FDesc.Width), static_cast<GLsizei>(FDesc.Height));
-    FGL->glGenFramebuffers(1, &FMultisampleFramebuffer);
-    FGL->glBindFramebuffer(GL_FRAMEBUFFER, FMultisampleFramebuffer);
-    FGL->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, FMultisampleColor);
+    FGL->glGenRenderbuffers(1, &color);
+    FGL->glBindRenderbuffer(GL_RENDERBUFFER, color);
+    FGL->glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, static_cast<GLsizei>(FDesc.Width),
+                                          static_cast<GLsizei>(FDesc.Height));
+    FGL->glGenFramebuffers(1, &framebuffer);
+    FGL->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    FGL->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     const bool complete = FGL->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     FGL->glBindFramebuffer(GL_FRAMEBUFFER, FContext->defaultFramebufferObject());
-    return complete && FGL->glGetError() == GL_NO_ERROR ? S_OK : E_FAIL;
+    FTargetBound = false;
+    return complete && FGL->glGetError() == GL_NO_ERROR;
+  }
+
+  GLuint TargetFramebuffer() const {
+    return FMultisampleFramebuffer ? FMultisampleFramebuffer : FContext->defaultFramebufferObject();
+  }
+
+  void CopyTarget(GLuint from, GLuint to) {
+    const GLint w = static_cast<GLint>(FDesc.Width), h = static_cast<GLint>(FDesc.Height);
+    FGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    FGL->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    FGL->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    FTargetBound = false;
   }
 
   void DeleteQueued() {
@@ -193,6 +235,10 @@ class TGLState {
   bool FTargetBound = false;
   GLuint FMultisampleFramebuffer = 0;
   GLuint FMultisampleColor = 0;
+  GLuint FSavedFramebuffer = 0;
+  GLuint FSavedColor = 0;
+  bool FSavedUsable = false;
+  bool FSaved = false;
 };
 
 class TGLDevice final : public TDXDevice {
@@ -337,6 +383,14 @@ class TGLDeviceContext final : public TDXDeviceContext {
   }
 
   void Flush() override { FState->GiveUp(); }
+  HRESULT SaveRenderTarget() override {
+    if (!FState->Take()) return E_FAIL;
+    return FState->SaveTarget() ? S_OK : E_FAIL;
+  }
+  HRESULT RestoreRenderTarget() override {
+    if (!FState->Take()) return E_FAIL;
+    return FState->RestoreTarget() ? S_OK : E_FAIL;
+  }
 
   const std::shared_ptr<TGLState>& State() const { return FState; }
 

@@ -135,6 +135,10 @@ void TDXDeviceContext::Unmap(const std::shared_ptr<TDXConstantBuffer>& buffer) {
   if (MadeHere(buffer.get())) buffer->SetDirty(true);
 }
 
+HRESULT TDXDeviceContext::SaveRenderTarget() { return E_NOTIMPL; }
+
+HRESULT TDXDeviceContext::RestoreRenderTarget() { return E_NOTIMPL; }
+
 std::optional<TDXDeviceContext::TDXDrawRange> TDXDeviceContext::DrawableRange(
     std::uint32_t vertexCount, std::uint32_t startVertexLocation) const {
   if (vertexCount == 0 || FVertexStride == 0 || !MadeHere(FVertexBuffer.get())) return std::nullopt;

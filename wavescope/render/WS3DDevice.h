@@ -222,6 +222,14 @@ class TDXDeviceContext {
   // may draw next. Nothing when this thread does not hold it.
   virtual void Flush() = 0;
 
+  // A copy of the render target kept beside it, every sample of every pixel:
+  // SaveRenderTarget keeps what the target holds now, RestoreRenderTarget
+  // puts the kept copy back (E_FAIL when none was kept). E_NOTIMPL where a
+  // device keeps none (then draw anew); a context that cannot be taken
+  // fails.
+  virtual HRESULT SaveRenderTarget();
+  virtual HRESULT RestoreRenderTarget();
+
  protected:
   explicit TDXDeviceContext(std::shared_ptr<TDXDeviceLink> deviceLink);
 

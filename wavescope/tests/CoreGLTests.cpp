@@ -117,6 +117,180 @@ TEST_F(CoreGL, StripAtZoomOneSpansTheSurfaceEdgeToEdge) {
   EXPECT_EQ(last, kWidth - 1);
 }
 
+// -- where the view puts things ---------------------------------------------
+
+// The input maps surface column X to position Position + VisibleLength x X /
+// (width - 2). A marker a quarter into the view belongs in column 0.25 x 398
+// = 99.5, at every zoom and position, and so does the sample at its
+// position. 200,000 samples of silence with one full-scale sample: static,
+// every sample is a vertex; windowed at a budget of 50,000, a window of 227
+// samples at zoom 880 repeats each over 220 vertices.
+struct TPlacementCase {
+  const char* Name;
+  bool Windowed;
+  double Zoom;
+  double Start;  // the view's, as a fraction of the item
+};
+
+class CoreGLPlacement : public CoreGL, public ::testing::WithParamInterface<TPlacementCase> {};
+
+TEST_P(CoreGLPlacement, MarkerAndItsSampleLandInTheInputsColumn) {
+  const TPlacementCase& c = GetParam();
+  constexpr std::int64_t kSamples = 200000;
+  constexpr double kQuarter = 0.25;
+  const double visible = kSamples / c.Zoom;
+  // A sample index whose windowed vertices start a plateau (the window's
+  // step divides into it) and whose static vertex is x = index / 2.
+  const auto spike = static_cast<std::int64_t>(std::round((kSamples * c.Start + visible * kQuarter) / 4) * 4);
+  const double expectedColumn = (spike - kSamples * c.Start) / visible * (kWidth - 2);
+  if (c.Windowed) {
+    host.SetSamplesVertexBufferUsageType(TWavescopeSamplesVertexBufferUsageType::wssvbutDynamic);
+    host.SetMaximumVertexCount(50000);
+  }
+  TWavescopeItem& item = AddSineItem(host, TWavescopeType::wstMono, 1, kSamples);
+  {
+    std::lock_guard lock(host.CriticalSection);
+    TWavescopeGraphItem& graph = *item.GraphItems.GetItem(0);
+    FillSine(graph, kSamples, 1, 0);
+    static_cast<TWSGISample*>(graph.Samples())[spike].Value = 1;
+    graph.SetSamplesLength(kSamples);  // the range anew
+    graph.Color = 0x00FF00;
+    HideLines(item);
+    item.Markers.Add()->Color = 0x0000FF;
+    item.Markers.GetItem(0)->Position = static_cast<double>(spike);
+    item.SetZoom(c.Zoom);
+    item.SetPosition(kSamples * c.Start);
+  }
+  host.SetShowSelection(false);
+  host.Antialiasing = 1;
+  host.Initialize(0);
+
+  const QImage marked = Frame();
+  int markerColumn = -1;
+  for (int x = 0; x < kWidth && markerColumn < 0; ++x)
+    if (PixelAt(marked, x, 20) == TRgb{255, 0, 0}) markerColumn = x;
+  EXPECT_NEAR(markerColumn, expectedColumn, 1.0) << "spike " << spike;
+
+  {
+    std::lock_guard lock(host.CriticalSection);
+    item.Markers.Visible = false;
+  }
+  const QImage samples = Frame();
+  // The spike's top: the first row with the strip's green, its first column.
+  int spikeColumn = -1;
+  for (int y = 0; y < kHeight && spikeColumn < 0; ++y)
+    for (int x = 0; x < kWidth && spikeColumn < 0; ++x)
+      if (PixelAt(samples, x, y) == TRgb{0, 255, 0}) spikeColumn = x;
+  EXPECT_NEAR(spikeColumn, markerColumn, 1.0);
+  if (HasFailure()) {
+    marked.save(QString::fromStdString(ScreenshotPath(std::string("wavescope-placement-") + c.Name + "-marker")));
+    samples.save(QString::fromStdString(ScreenshotPath(std::string("wavescope-placement-") + c.Name + "-samples")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, CoreGLPlacement,
+                         ::testing::Values(TPlacementCase{"static_whole", false, 1, 0},
+                                           TPlacementCase{"static_zoom64", false, 64, 0.3},
+                                           TPlacementCase{"static_zoom880", false, 880, 0.3},
+                                           TPlacementCase{"static_zoom880_end", false, 880, 0.9},
+                                           TPlacementCase{"windowed_whole", true, 1, 0},
+                                           TPlacementCase{"windowed_zoom64", true, 64, 0.3},
+                                           TPlacementCase{"windowed_zoom880", true, 880, 0.3},
+                                           TPlacementCase{"windowed_zoom880_end", true, 880, 0.9}),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+// The item's selection band covers the surface's height, a silent item's
+// (amplitude 0 from its automatic range) as a loud one's: $808080 on $404040
+// brightens to 96 in the top, middle and bottom rows inside it, and leaves
+// the background outside.
+class CoreGLSelectionHeight : public CoreGL, public ::testing::WithParamInterface<double> {};
+
+TEST_P(CoreGLSelectionHeight, CoversTheSurfacesHeight) {
+  TWavescopeItem& item = AddSineItem(host, TWavescopeType::wstStereo, 2, 1000);
+  {
+    std::lock_guard lock(host.CriticalSection);
+    for (int g = 0; g < 2; ++g) FillSine(*item.GraphItems.GetItem(g), 1000, 1, GetParam());
+    HideLines(item);
+    item.BackColor = 0x404040;
+    item.SelectionColor = 0x808080;
+    item.SelectionStart = 300;
+    item.SelectionEnd = 700;  // columns 120 .. 280
+  }
+  host.Antialiasing = 1;
+  host.Initialize(0);
+  const QImage shot = Frame();
+  // Clear of the strips: at column 200 (sample 500) they cross their bands'
+  // middles, rows 50 and 150; at column 370 (sample 925) they lie at most
+  // half way down their bands, rows 72 and 172.
+  for (const int y : {0, 25, kHeight / 2, kHeight - 1}) {
+    EXPECT_EQ(PixelAt(shot, 200, y), (TRgb{96, 96, 96})) << "row " << y;
+    EXPECT_EQ(PixelAt(shot, 370, y), (TRgb{64, 64, 64})) << "row " << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Amplitudes, CoreGLSelectionHeight, ::testing::Values(0.0, 0.8));
+
+// -- the back layers kept as a picture ----------------------------------------
+
+// A frame whose grids, centre line and samples come from the kept picture
+// (or are drawn again after a change) shows exactly what the same frame
+// drawn whole shows, pixel for pixel, with and without multisampling. The
+// kept frames go to build/test-screenshots/wavescope-kept-*.png.
+struct TKeptPictureCase {
+  const char* Name;
+  std::uint32_t Antialiasing;
+  void (*Change)(TWavescopeItem& item);
+};
+
+class CoreGLKeptPicture : public CoreGL, public ::testing::WithParamInterface<TKeptPictureCase> {};
+
+TEST_P(CoreGLKeptPicture, ShowsWhatTheFrameDrawnWholeShows) {
+  const TKeptPictureCase& c = GetParam();
+  TWavescopeItem& item = AddSineItem(host, TWavescopeType::wstStereo, 2, 200000, 300);
+  {
+    std::lock_guard lock(host.CriticalSection);
+    item.SelectionStart = 50000;
+    item.SelectionEnd = 90000;
+    item.Markers.Add()->Position = 20000;
+    item.Markers.Add()->Position = 150000;
+  }
+  host.Antialiasing = c.Antialiasing;
+  host.Initialize(0);
+  Frame();
+  {
+    std::lock_guard lock(host.CriticalSection);
+    c.Change(item);
+  }
+  const QImage kept = Frame();
+  host.SetKeepBackLayers(false);
+  const QImage drawn = Frame();
+  ASSERT_TRUE(kept.save(QString::fromStdString(ScreenshotPath(std::string("wavescope-kept-") + c.Name))));
+  int differing = 0, lit = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      lit += PixelAt(drawn, x, y) != PixelAt(drawn, 0, 0);
+      if (PixelAt(kept, x, y) != PixelAt(drawn, x, y) && differing++ < 10)
+        ADD_FAILURE() << "(" << x << ", " << y << "): " << PixelAt(kept, x, y) << " kept, " << PixelAt(drawn, x, y)
+                      << " drawn";
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(lit, kWidth * 4) << "the strips must be on the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, CoreGLKeptPicture,
+    ::testing::Values(TKeptPictureCase{"still", 1, [](TWavescopeItem&) {}},
+                      TKeptPictureCase{"still_antialiased", 4, [](TWavescopeItem&) {}},
+                      TKeptPictureCase{"marker_moved_antialiased", 4,
+                                       [](TWavescopeItem& item) { item.Markers.GetItem(0)->Position = 70000; }},
+                      TKeptPictureCase{"zoomed_antialiased", 4,
+                                       [](TWavescopeItem& item) {
+                                         item.SetZoom(64);
+                                         item.SetPosition(60000);
+                                       }},
+                      TKeptPictureCase{"back_colour", 1, [](TWavescopeItem& item) { item.BackColor = 0x202060; }}),
+    [](const auto& row) { return std::string(row.param.Name); });
+
 // -- drawn as far as the view shows, against whole ------------------------
 
 struct TReductionCase {

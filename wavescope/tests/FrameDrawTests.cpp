@@ -621,6 +621,84 @@ TEST_F(FrameDraw, NoSelectionTextsWithoutTheControlsBar) {
   EXPECT_EQ(host.SelectionTextPackets(), 0);
 }
 
+// -- the back layers kept as a picture ----------------------------------------
+
+// A frame whose grids, centre line and samples would draw what the last
+// frame's drew puts the kept picture back and draws only the overlays; any
+// change to what they draw, or a host drawing among them, draws them again.
+struct TKeptCase {
+  const char* Name;
+  void (*Change)(TWavescope3DCore& host, TWavescopeItem& item);
+  bool DrawnAgain;
+};
+
+class FrameDrawKept : public FrameDraw, public ::testing::WithParamInterface<TKeptCase> {};
+
+TEST_P(FrameDrawKept, StillBackLayersComeFromThePictureChangedOnesAreDrawn) {
+  window.KeepsRenderTarget = true;
+  AddSineItem(host, TWavescopeType::wstMono, 1, 1000);
+  {
+    std::lock_guard lock(host.CriticalSection);
+    Item().Markers.Add()->Position = 100;
+  }
+  InitializeOnFake();
+  const auto traced = [&](const std::string& call) {
+    const auto trace = window.Log().Trace();
+    return std::count(trace.begin(), trace.end(), call);
+  };
+  ASSERT_EQ(CountOf(Frame(), "samples0"), 1);
+  EXPECT_EQ(window.Log().Clears().size(), 1u);
+  EXPECT_EQ(traced("SaveRenderTarget"), 1);
+  EXPECT_EQ(traced("RestoreRenderTarget"), 0);
+  {
+    std::lock_guard lock(host.CriticalSection);
+    GetParam().Change(host, Item());
+  }
+  const std::vector<TDrawn> drawn = Frame();
+  const int again = GetParam().DrawnAgain ? 1 : 0;
+  EXPECT_EQ(CountOf(drawn, "samples0"), again);
+  EXPECT_EQ(CountOf(drawn, "grid-h"), again);
+  EXPECT_EQ(CountOf(drawn, "centre"), again);
+  EXPECT_EQ(traced("RestoreRenderTarget"), 1 - again);
+  // The picture holds the cleared background: only a frame drawn anew clears.
+  EXPECT_EQ(window.Log().Clears().size(), static_cast<std::size_t>(again));
+  EXPECT_EQ(CountOf(drawn, "markers"), 1);
+  EXPECT_EQ(window.Log().Presents(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FrameDrawKept,
+    ::testing::Values(
+        TKeptCase{"still", [](TWavescope3DCore&, TWavescopeItem&) {}, false},
+        TKeptCase{"marker_moved", [](TWavescope3DCore&, TWavescopeItem& item) { item.Markers.GetItem(0)->Position = 500; },
+                  false},
+        TKeptCase{"zoomed", [](TWavescope3DCore&, TWavescopeItem& item) { item.SetZoom(2); }, true},
+        TKeptCase{"scrolled",
+                  [](TWavescope3DCore&, TWavescopeItem& item) {
+                    item.SetZoom(2);
+                    item.SetPosition(250);
+                  },
+                  true},
+        TKeptCase{"back_colour", [](TWavescope3DCore&, TWavescopeItem& item) { item.BackColor = 0x123456; }, true},
+        TKeptCase{"grid_colour", [](TWavescope3DCore&, TWavescopeItem& item) { item.Axis.AxisY.GridColor = 0x00FF00; },
+                  true},
+        // Rebuilt from the same samples it draws the same; from others not.
+        TKeptCase{"samples_rebuilt_alike",
+                  [](TWavescope3DCore& host, TWavescopeItem&) { host.CreateVertexesFromSamples(0, 0); }, false},
+        TKeptCase{"samples_rebuilt_from_others",
+                  [](TWavescope3DCore& host, TWavescopeItem& item) {
+                    FillSine(*item.GraphItems.GetItem(0), 1000, 2);
+                    host.CreateVertexesFromSamples(0, 0);
+                  },
+                  true},
+        TKeptCase{"host_draws_before_the_samples",
+                  [](TWavescope3DCore& host, TWavescopeItem&) {
+                    host.BeforeD3DSamplesRender = [](TWavescope3DBase*, TWavescopeItem*) {};
+                  },
+                  true},
+        TKeptCase{"kept_off", [](TWavescope3DCore& host, TWavescopeItem&) { host.SetKeepBackLayers(false); }, true}),
+    [](const auto& row) { return std::string(row.param.Name); });
+
 // -- the reduction ---------------------------------------------------------
 
 struct TReducedCase {

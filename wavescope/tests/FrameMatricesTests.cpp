@@ -84,9 +84,12 @@ TEST_F(FrameMatrices, StaticStripOfAMonoItemSpansTheSurfaceAndFillsItsBand) {
 TEST_F(FrameMatrices, ZoomAndPositionMoveTheStaticStrip) {
   // Zoom 4 at Position 250 of 1000 (the view is 250 .. 500): e = 1 +
   // 0.0003 / 4 = 1.000075; sx = 1 / 1000 x 4 x (1198.2 - 0.25) x 0.9997 x e
-  // x 1.0015 = 4.7979078; t = -(0.25 x 4 x 10000) / 16.6666666666 - 0.8 =
-  // -600.8. Sample 250 (x = 125) is then at 125 x 4.7979078 - 600.8 + 1 =
-  // 0.0385, and c x (0.0385 - 299.63) / 725 = -0.99796: the view's left edge.
+  // x 1.0015 = 4.7979078. Position P lies at x = P / 1000 x N / 2 (vertex i
+  // of the strip shows sample i at x = i / 2), so the item spans 500.5 x sx
+  // = 2401.3529 world units and t = -0.25 x 2401.3529 - 0.8 = -601.1382;
+  // row 3's x is t + 1. Position 250 (x = 125.125) is then at 125.125 x
+  // 4.7979078 - 600.1382 = 0.2, where position 0 lies at zoom 1: c x (0.2 -
+  // 299.63) / 725 = -0.9970868, the view's left edge.
   {
     std::lock_guard lock(host.CriticalSection);
     item->SetZoom(4);
@@ -94,9 +97,63 @@ TEST_F(FrameMatrices, ZoomAndPositionMoveTheStaticStrip) {
   }
   const TFakeDXMatrices m = Upload(&TWavescope3DCore::SetGraphMatrices, 0);
   EXPECT_NEAR(m.World[0][0], 4.7979078, 1e-6);
-  EXPECT_NEAR(m.World[3][0], -599.8, 1e-4);
-  EXPECT_NEAR(Project(m, 125, 0).X, -0.99796, 1e-5);
+  EXPECT_NEAR(m.World[3][0], -600.1382, 1e-4);
+  EXPECT_NEAR(Project(m, 125.125, 0).X, -0.9970868, 1e-5);
 }
+
+// The view Position .. Position + Length / Zoom, as the input maps surface
+// columns to positions, lands on the surface where zoom 1 puts the whole
+// item, at every zoom and position, in the static set and in the overlay set
+// (markers and cursor over a windowed graph). Position P lies at x = P /
+// 1000 x N / 2 in both, and the item spans S = N / 2 x sx world units: with
+// the static sx = Z x (1198.2 - 1 / Z) / (N - 1) x 0.9997 x (1 + 0.0003 / Z)
+// x 1.0015 (the overlay's divides by N), row 3's x is 1 - f x S - 0.8 for
+// the view's start at fraction f:
+//   static,  Z = 64,  f = 0.5: S = 38426.4610,  x = -19213.0305
+//   static,  Z = 880, f = 0.3: S = 528367.9318, x = -158510.1795
+//   static,  Z = 880, f = 0.9:                  x = -475530.9386
+//   overlay, Z = 64,  f = 0.5: S = 38388.0730,  x = -19193.8365
+//   overlay, Z = 880, f = 0.3: S = 527840.0917, x = -158351.8275
+// (a fixed 600 x f x Z in place of f x S, about 0.18 x f x Z more, drifted
+// the view at zoom 880 and f = 0.3 by 48 world units: 64 of 800 pixels).
+struct TViewPlacementCase {
+  bool Overlay;
+  double Zoom;
+  double Fraction;
+  double RowThreeX;
+};
+
+class ViewPlacement : public FrameMatrices, public ::testing::WithParamInterface<TViewPlacementCase> {};
+
+TEST_P(ViewPlacement, PutsTheViewWhereZoomOnePutsTheItem) {
+  const TViewPlacementCase& c = GetParam();
+  const auto set = c.Overlay ? &TWavescope3DCore::SetOverlayMatricesDynamic : &TWavescope3DCore::SetGraphMatrices;
+  const TFakeDXMatrices whole = Upload(set, 0);
+  {
+    std::lock_guard lock(host.CriticalSection);
+    item->SetZoom(c.Zoom);
+    item->SetPosition(1000 * c.Fraction);
+  }
+  const TFakeDXMatrices m = Upload(set, 0);
+  // A float near 5e5 holds 1/32.
+  EXPECT_NEAR(m.World[3][0], c.RowThreeX, 0.05);
+  // The view's ends against the whole item's: to 1e-4 at the start (0.04 of
+  // a pixel column of 800; the float sums near 5e5 hold 1/32 of a world
+  // unit); at the end the scale's (1198.2 - 1 / Z) x (1 + 0.0003 / Z) grows
+  // by 0.05 % from zoom 1 to 880, 0.0011 (half a column).
+  constexpr double kItemWidth = 500.5;
+  EXPECT_NEAR(Project(m, kItemWidth * c.Fraction, 0).X, Project(whole, 0, 0).X, 1e-4);
+  EXPECT_NEAR(Project(m, kItemWidth * (c.Fraction + 1 / c.Zoom), 0).X, Project(whole, kItemWidth, 0).X, 1.2e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(ZoomsAndPositions, ViewPlacement,
+                         ::testing::Values(TViewPlacementCase{false, 1, 0, 0.2},
+                                           TViewPlacementCase{false, 64, 0.5, -19213.0305},
+                                           TViewPlacementCase{false, 880, 0.3, -158510.1795},
+                                           TViewPlacementCase{false, 880, 0.9, -475530.9386},
+                                           TViewPlacementCase{true, 1, 0, 0.2},
+                                           TViewPlacementCase{true, 64, 0.5, -19193.8365},
+                                           TViewPlacementCase{true, 880, 0.3, -158351.8275}));
 
 TEST_F(FrameMatrices, WindowedStripSpansTheSurfaceWithTheComponentsBudget) {
   // ew = 820 x 0.0000007 + 1 = 1.000574; sx = 0.011972 x (100000 / 500000) /

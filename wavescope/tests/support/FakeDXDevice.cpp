@@ -316,8 +316,21 @@ class TFakeContext final : public TDXDeviceContext {
                                    (draw.Drawn ? ")" : ", skipped)"));
   }
   void Flush() override { FState->Log->AddTrace("Flush"); }
+  HRESULT SaveRenderTarget() override {
+    if (!FState->Window.KeepsRenderTarget) return E_NOTIMPL;
+    FState->Log->AddTrace("SaveRenderTarget");
+    FSaved = true;
+    return S_OK;
+  }
+  HRESULT RestoreRenderTarget() override {
+    if (!FState->Window.KeepsRenderTarget) return E_NOTIMPL;
+    if (!FSaved) return E_FAIL;
+    FState->Log->AddTrace("RestoreRenderTarget");
+    return S_OK;
+  }
 
  private:
+  bool FSaved = false;
   TDXBlendDesc CurrentBlend() const { return MadeHere(FBlendState.get()) ? FBlendState->Desc() : kDXDefaultBlendDesc; }
 
   std::shared_ptr<TFakeState> FState;

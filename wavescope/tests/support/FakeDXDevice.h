@@ -119,6 +119,10 @@ class TFakeDXWindow : public TDXWindow {
   std::atomic<HRESULT> PresentResult{S_OK};
   // Like OpenGL's GL_MAX_SAMPLES (4 on llvmpipe).
   std::atomic<std::uint32_t> MaxSamples{4};
+  // The context keeps a copy of the render target (SaveRenderTarget,
+  // RestoreRenderTarget traced); off: both give E_NOTIMPL, as a device that
+  // keeps none.
+  std::atomic<bool> KeepsRenderTarget{false};
 
   struct TShared;
 
