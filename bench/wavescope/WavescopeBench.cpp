@@ -14,7 +14,9 @@
 //                                           one budget (aim: at most 1.5 times)
 //   Memory/<budget>                         resident bytes of samples and
 //                                           geometry over the samples' float
-//                                           bytes (aim at most 1.1)
+//                                           bytes (aim at most 1.1), beside
+//                                           what a shown host costs without
+//                                           them (libraries, context, surfaces)
 //
 // Budgets: 500,000 (the default) and 12,000,000 (the largest the settings
 // window offers). The input is made once by bench/audio/make_hour_file.sh
@@ -73,6 +75,40 @@ struct TScene {
 // Freed before the application goes (widgets need it).
 TScene gScene;
 std::unique_ptr<TWavescopeTestHost> gSmall;
+
+// What a shown, drawing host costs before any samples: OpenGL's libraries
+// (llvmpipe's LLVM alone is tens of megabytes resident), the context, the
+// multisampled surfaces. Paid once per process and not by the samples, so
+// the first scene's growth would count it as theirs; this host of a few
+// samples pays it first, and the growth is reported beside the scene's.
+double gFixedHostBytes = -1;
+
+void MeasureFixedHostCost() {
+  if (gFixedHostBytes >= 0) return;
+  const double before = ResidentBytes();
+  {
+    TWavescopeTestHost host;
+    {
+      std::lock_guard lock(host.CriticalSection);
+      TWavescopeItem& item = *host.Items().Add();
+      for (int channel = 0; channel < 2; ++channel) {
+        TWavescopeGraphItem& graph = *item.GraphItems.Add();
+        graph.SetSamplesLength(16);
+      }
+      item.SetLength(64);
+    }
+    host.Antialiasing = 4;
+    host.setWindowFlag(Qt::FramelessWindowHint);
+    host.move(0, 0);
+    host.resize(kWidth, kHeight);
+    host.show();
+    if (!QTest::qWaitForWindowExposed(&host) || !QTest::qWaitFor([&] { return host.Surface()->IsExposedForDrawing(); }))
+      std::fprintf(stderr, "the surface was not shown\n");
+    host.Initialize(0);
+    host.Render();
+    gFixedHostBytes = ResidentBytes() - before;
+  }
+}
 
 TScene& Scene(std::int64_t budget, TWavescopeSamplesVertexBufferUsageType mode) {
   TScene& scene = gScene;
@@ -164,11 +200,13 @@ void BM_Zooming(benchmark::State& state) {
 }
 
 void BM_Memory(benchmark::State& state) {
+  MeasureFixedHostCost();
   TScene& scene = Scene(state.range(0), TWavescopeSamplesVertexBufferUsageType::wssvbutStatic);
   for (auto _ : state) benchmark::DoNotOptimize(scene.ResidentGrowth);
   state.counters["resident/floats"] = scene.ResidentGrowth / scene.SampleBytes;
   state.counters["resident MB"] = scene.ResidentGrowth / 1e6;
   state.counters["floats MB"] = scene.SampleBytes / 1e6;
+  state.counters["host without samples MB"] = gFixedHostBytes / 1e6;
 }
 
 // One windowed rebuild at zoom 64 (the view's samples, the budget's
@@ -215,7 +253,7 @@ void BM_WindowedRebuild(benchmark::State& state) {
 constexpr auto kStatic = static_cast<long>(TWavescopeSamplesVertexBufferUsageType::wssvbutStatic);
 constexpr auto kWindowed = static_cast<long>(TWavescopeSamplesVertexBufferUsageType::wssvbutDynamic);
 
-// Memory first, in a process that has loaded nothing yet.
+// Memory first: its scene is the first loaded in the process.
 BENCHMARK(BM_Memory)->Arg(kDefaultBudget)->ArgNames({"budget"})->Iterations(1);
 BENCHMARK(BM_FPS)
     ->ArgsProduct({{kDefaultBudget}, {kStatic, kWindowed}, {1, 64}})
