@@ -86,6 +86,7 @@ void TFormMain::CreateWavescope3D1() {
   TWavescope3D& w = *Wavescope3D1;
   w.SetCaption(QStringLiteral("Loading audio file..."));
   w.SetBackgroundColor(clBlack);
+  w.SetBevelOuter(TWavescopeBevel::bvLowered);
   w.SetAnimate(true);
   w.SetAnimations(TWavescopeAnimations::All());
   w.SetActiveIndex(-1);

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QLocale>
+#include <QPainter>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QTimer>
@@ -198,6 +199,16 @@ void TWavescope3D::SetBackgroundColor(TColor value) {
     SetBackground(widget, value);
 }
 
+void TWavescope3D::SetBevelOuter(TWavescopeBevel value) {
+  if (value == FBevelOuter) return;
+  FBevelOuter = value;
+  // As a resize of the panels: the surface is laid out and its device made anew.
+  AlignChildren();
+  PublishSurfaceState();
+  PanelResize();
+  update();
+}
+
 QPixmap TWavescope3D::Panel3DPicture() const { return Picture->pixmap(); }
 
 void TWavescope3D::SetPanel3DPicture(const QPixmap& value) { Picture->setPixmap(value); }
@@ -336,7 +347,8 @@ void TWavescope3D::PanelResize() {
 // ---- Qt events ------------------------------------------------------------
 
 void TWavescope3D::AlignChildren() {
-  QRect client = rect();
+  const int bevel = FBevelOuter == TWavescopeBevel::bvNone ? 0 : 1;
+  QRect client = rect().adjusted(bevel, bevel, -bevel, -bevel);
   // The controls bar has the full width even while hidden: it places its
   // right-aligned labels from that width when it first shows.
   PanelControls->setGeometry(client.left(), client.top(), client.width(), PanelControls->height());
@@ -355,6 +367,22 @@ void TWavescope3D::AlignChildren() {
 void TWavescope3D::PublishSurfaceState() {
   SetSurfaceWidth(PanelSample->width());
   SetSurfaceVisible(isVisible());
+}
+
+void TWavescope3D::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (FBevelOuter == TWavescopeBevel::bvNone || width() < 1 || height() < 1) return;
+  const QColor shadow = palette().color(QPalette::Dark);
+  const QColor light = palette().color(QPalette::Light);
+  const bool lowered = FBevelOuter == TWavescopeBevel::bvLowered;
+  const QRect r = rect();
+  QPainter painter(this);
+  painter.setPen(lowered ? shadow : light);
+  painter.drawLine(r.topLeft(), r.topRight());
+  painter.drawLine(r.topLeft(), r.bottomLeft());
+  painter.setPen(lowered ? light : shadow);
+  painter.drawLine(r.bottomLeft(), r.bottomRight());
+  painter.drawLine(r.topRight(), r.bottomRight());
 }
 
 void TWavescope3D::resizeEvent(QResizeEvent* event) {

@@ -75,6 +75,15 @@ enum class TWavescopeScrollBarType : std::uint8_t {
   wssbtNone = 2,
 };
 
+// The component's outer edge: a 1 px frame inside its rectangle, in the
+// palette's shadow and light colours (lowered: shadow at the top and left);
+// the panels lie within it.
+enum class TWavescopeBevel : std::uint8_t {
+  bvNone = 0,
+  bvLowered = 1,
+  bvRaised = 2,
+};
+
 // Events of the widget. Sender is the component unless the event says
 // otherwise; TNotifyEvent, TMouseEvent and TMouseMoveEvent come from
 // FatScrollBar.h.
@@ -171,6 +180,8 @@ class TWavescope3D : public QWidget, public TWavescope3DCore {
   // The drawing surface's caption, shown only while no device exists.
   QString Caption() const;
   void SetCaption(const QString& value);
+  TWavescopeBevel BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TWavescopeBevel value);
   // 0x00BBGGRR: the widget, the surface, its container and the caption strips.
   TColor BackgroundColor() const { return FBackgroundColor; }
   void SetBackgroundColor(TColor value);
@@ -283,6 +294,7 @@ class TWavescope3D : public QWidget, public TWavescope3DCore {
 
  protected:
   bool event(QEvent* event) override;  // the render thread's packets (view)
+  void paintEvent(QPaintEvent* event) override;  // the bevel
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -333,6 +345,7 @@ class TWavescope3D : public QWidget, public TWavescope3DCore {
   bool FCaptureMouseOnHover = true;
   std::uint32_t FAntialiasing = 4;
   TColor FBackgroundColor = clBlack;
+  TWavescopeBevel FBevelOuter = TWavescopeBevel::bvNone;
   // The font DrawCaptionCalcTextRect measures with (the canvas font).
   QFont FCanvasFont;
   TWavescopeItem* FCaptionItem = nullptr;

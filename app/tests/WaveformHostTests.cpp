@@ -180,6 +180,8 @@ TEST_F(WaveformHost, TheWaveformCarriesTheSettingsTheWindowStoresWithIt) {
   EXPECT_EQ(w.objectName(), QStringLiteral("Wavescope3D1"));
   EXPECT_EQ(w.Caption(), QStringLiteral("Loading audio file..."));
   EXPECT_EQ(w.BackgroundColor(), 0u);
+  EXPECT_EQ(w.BevelOuter(), TWavescopeBevel::bvLowered);
+  EXPECT_EQ(w.PanelGraph->x(), 1);
   EXPECT_TRUE(w.Animate());
   EXPECT_EQ(w.Animations(), TWavescopeAnimations::All());
   EXPECT_EQ(w.ActiveIndex(), -1);

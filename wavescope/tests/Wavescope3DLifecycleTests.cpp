@@ -77,6 +77,7 @@ const std::vector<TInitialValue>& InitialValues() {
       {"CameraDistanceOffset", [](W& w) { return Text(w.CameraDistanceOffset()); }, Text(0.0)},
       {"Caption", [](W& w) { return w.Caption().toStdString(); }, "Quorvel's TWavescope3D"},
       {"BackgroundColor", [](W& w) { return Text(w.BackgroundColor()); }, "0"},
+      {"BevelOuter", [](W& w) { return Text(w.BevelOuter() == TWavescopeBevel::bvNone); }, "true"},
       {"Panel3DPicture", [](W& w) { return Text(w.Panel3DPicture().isNull()); }, "true"},
       {"Panel3DPictureVisible", [](W& w) { return Text(w.Panel3DPictureVisible()); }, "false"},
       {"FPS", [](W& w) { return Text(w.FPS()); }, "0"},
@@ -122,6 +123,39 @@ TEST_P(InitialValueTable, CreateLeavesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Table, InitialValueTable, testing::ValuesIn(InitialValues()),
                          [](const testing::TestParamInfo<TInitialValue>& param) { return param.param.Name; });
+
+// A bevel is a 1 px frame inside the component: the panels move in by it,
+// and its edges take the palette's shadow and light colours by kind.
+TEST_F(Lifecycle, ABevelFramesTheComponentAndThePanelsLieWithinIt) {
+  ShowWidget(300, 200);
+  AddItem();
+  W->Initialize(0);
+  const QRect graphWithout = W->PanelGraph->geometry();
+  const QRect barWithout = W->ScrollBarSample->geometry();
+  const QRgb shadow = W->palette().color(QPalette::Dark).rgb();
+  const QRgb light = W->palette().color(QPalette::Light).rgb();
+  ASSERT_NE(shadow, light);
+  struct TCase {
+    TWavescopeBevel Bevel;
+    QRgb TopLeft, BottomRight;
+  };
+  const TCase cases[] = {{TWavescopeBevel::bvLowered, shadow, light}, {TWavescopeBevel::bvRaised, light, shadow}};
+  for (const TCase& c : cases) {
+    W->SetBevelOuter(c.Bevel);
+    EXPECT_EQ(W->PanelGraph->geometry(), graphWithout.adjusted(1, 1, -1, -1));
+    EXPECT_EQ(W->ScrollBarSample->geometry(), barWithout.adjusted(1, -1, -1, -1));
+    EXPECT_EQ(W->SurfaceWidth(), W->PanelSample->width());
+    // The frame lies outside every child, so the widget's own grab shows it.
+    const QImage picture = W->grab().toImage();
+    EXPECT_EQ(picture.pixel(150, 0), c.TopLeft);
+    EXPECT_EQ(picture.pixel(0, 100), c.TopLeft);
+    EXPECT_EQ(picture.pixel(150, 199), c.BottomRight);
+    EXPECT_EQ(picture.pixel(299, 100), c.BottomRight);
+  }
+  W->SetBevelOuter(TWavescopeBevel::bvNone);
+  EXPECT_EQ(W->PanelGraph->geometry(), graphWithout);
+  EXPECT_EQ(W->ScrollBarSample->geometry(), barWithout);
+}
 
 TEST_F(Lifecycle, InitializeMakesTheDeviceAndTheRenderThreadDrawsUntilStopped) {
   ShowWidget(320, 200);
