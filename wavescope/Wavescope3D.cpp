@@ -50,9 +50,6 @@ TWavescope3D::TWavescope3D(QWidget* parent) : QWidget(parent) {
   PanelControls = new TWavescope3DPanelControls(this);
   PanelControls->ParentWavescope3D = this;
   PanelControls->setObjectName(QStringLiteral("PanelControls"));
-  PanelControls->resize(0, 0);
-  SetBackground(PanelControls, clBlack);
-  PanelControls->hide();
 
   PanelGraph = new QWidget(this);
   PanelGraph->setObjectName(QStringLiteral("PanelGraph"));
