@@ -285,8 +285,7 @@ void TWavescope3D::D3DFree() {
   if (Renderer) {
     {
       std::lock_guard lock(CriticalSection);
-      std::unique_ptr<TDXRenderer> renderer = std::move(Renderer);
-      renderer.reset();
+      Renderer.reset();
     }
     FireEvent(OnD3DDestroy, static_cast<QObject*>(this));
   }
