@@ -333,8 +333,15 @@ TEST_F(View, SelectOperationsFireOnSelectionAndSetSelectionNone) {
   W->SelectToEnd();
   EXPECT_DOUBLE_EQ(Item->SelectionStart, 300);
   EXPECT_DOUBLE_EQ(Item->SelectionEnd, 1000);
-  W->SetSelection(0, 300, 500, true);
-  W->SetSelection(1, 0, 1, false);  // no such item
+  const TWavescopeItem* second = AddItem();
+  W->SetSelection(0, 200, 500, true);
+  for (const TWavescopeItem* item : {static_cast<const TWavescopeItem*>(Item), second}) {
+    EXPECT_DOUBLE_EQ(item->SelectionStart, 200);
+    EXPECT_DOUBLE_EQ(item->SelectionEnd, 500);
+  }
+  W->SetSelection(2, 0, 1, false);  // no such item
+  EXPECT_DOUBLE_EQ(Item->SelectionStart, 200);
+  EXPECT_DOUBLE_EQ(Item->SelectionEnd, 500);
   W->SelectAll();
   EXPECT_DOUBLE_EQ(Item->SelectionStart, 0);
   EXPECT_DOUBLE_EQ(Item->SelectionEnd, 1000);
