@@ -119,7 +119,7 @@ double TWavescope3DGeometry::ApplySampleRange(TWavescopeItem& Item, TWavescopeGr
     minimum = GraphItem.MeasuredSampleRange->Minimum;
   }
   switch (axis.RangeType) {
-    case TWavescopeItemAxisRangeType::wsiartCustom: GraphItem.SampleAmplitude = maximum - minimum; break;
+    case TWavescopeItemAxisRangeType::wsiartCustom:
     case TWavescopeItemAxisRangeType::wsiartAutomaticMaximumMinimum:
       GraphItem.SampleAmplitude = maximum - minimum;
       break;
