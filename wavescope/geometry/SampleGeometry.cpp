@@ -221,6 +221,14 @@ bool TWavescope3DGeometry::InitSamplesGeometryLines(int Index, int GraphIndex) {
   return true;
 }
 
+void TWavescope3DGeometry::ViewSampleWindow(const TWavescopeItem& Item, const TWavescopeGraphItem& GraphItem,
+                                            std::int64_t& First, std::int64_t& Window) {
+  const double samples = GraphItem.SampleCount();
+  First = std::clamp<std::int64_t>(SaturatingTrunc<std::int64_t>(samples * (Item.Position() / Item.Length())), 0,
+                                   GraphItem.SampleCount());
+  Window = SaturatingRound<std::int64_t>(samples / Item.Zoom() + 0.5);
+}
+
 bool TWavescope3DGeometry::InitSamplesGeometryLinesWindow(int Index, int GraphIndex, std::int64_t FirstSample,
                                                           std::int64_t SampleWindow) {
   std::lock_guard lock(CriticalSection);
