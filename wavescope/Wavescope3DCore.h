@@ -190,8 +190,6 @@ class TWavescope3DCore : public TWavescope3DGeometry {
   void SelectionTextsReady(TWavescopeSelectionTexts Texts) override;
 
  private:
-  // Null for an index outside the items.
-  TWavescopeItem* DrawnItem(int Index) const;
   bool UploadMatrices(TWavescopeItem& item, const TWSMatrix& world);
   // S(sx, sy, 1) x T(tx, 1, 1), the start-up rotation, x T(1, m, 1).
   bool UploadGraphWorld(TWavescopeItem& item, double sx, double sy, double tx, double m);

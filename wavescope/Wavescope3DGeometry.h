@@ -170,12 +170,16 @@ class TWavescope3DGeometry : public TWavescope3DBase {
   // The selection texts for the GUI thread. The core posts them to its
   // window; nothing here.
   virtual void SelectionTextsReady(TWavescopeSelectionTexts Texts);
-
- private:
-  bool HasDevice() const;
+  // The sample window a windowed build takes for the item's view of the
+  // graph item: its first sample (within the samples) and its length.
+  static void ViewSampleWindow(const TWavescopeItem& Item, const TWavescopeGraphItem& GraphItem,
+                               std::int64_t& First, std::int64_t& Window);
   // Null for an index outside the lists.
   TWavescopeItem* ItemAt(int Index) const;
   TWavescopeGraphItem* GraphItemAt(int Index, int GraphIndex) const;
+
+ private:
+  bool HasDevice() const;
   // The graph item is drawn from a windowed buffer (the dynamic-mode tests,
   // for the graph item itself).
   bool GraphItemIsWindowed(const TWavescopeGraphItem& GraphItem) const;

@@ -253,49 +253,44 @@ void BM_WindowedRebuild(benchmark::State& state) {
 constexpr auto kStatic = static_cast<long>(TWavescopeSamplesVertexBufferUsageType::wssvbutStatic);
 constexpr auto kWindowed = static_cast<long>(TWavescopeSamplesVertexBufferUsageType::wssvbutDynamic);
 
+// The benchmarks of one vertex budget's scene.
+void RegisterScene(std::int64_t budget) {
+  benchmark::RegisterBenchmark("BM_Memory", BM_Memory)->Arg(budget)->ArgNames({"budget"})->Iterations(1);
+  benchmark::RegisterBenchmark("BM_FPS", BM_FPS)
+      ->ArgsProduct({{budget}, {kStatic, kWindowed}, {1, 64}})
+      ->ArgNames({"budget", "windowed", "zoom"})
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime()
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("BM_Frame", BM_Frame)
+      ->ArgsProduct({{budget}, {kStatic, kWindowed}, {1, 64}})
+      ->ArgNames({"budget", "windowed", "zoom"})
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("BM_Zooming", BM_Zooming)
+      ->ArgsProduct({{budget}, {kStatic, kWindowed}})
+      ->ArgNames({"budget", "windowed"})
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime()
+      ->Iterations(1);
+}
+
 // Memory first: its scene is the first loaded in the process.
-BENCHMARK(BM_Memory)->Arg(kDefaultBudget)->ArgNames({"budget"})->Iterations(1);
-BENCHMARK(BM_FPS)
-    ->ArgsProduct({{kDefaultBudget}, {kStatic, kWindowed}, {1, 64}})
-    ->ArgNames({"budget", "windowed", "zoom"})
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK(BM_Frame)
-    ->ArgsProduct({{kDefaultBudget}, {kStatic, kWindowed}, {1, 64}})
-    ->ArgNames({"budget", "windowed", "zoom"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_Zooming)
-    ->ArgsProduct({{kDefaultBudget}, {kStatic, kWindowed}})
-    ->ArgNames({"budget", "windowed"})
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK(BM_WindowedRebuild)->Arg(0)->Arg(1)->ArgNames({"hour"})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Memory)->Arg(kLargestBudget)->ArgNames({"budget"})->Iterations(1);
-BENCHMARK(BM_FPS)
-    ->ArgsProduct({{kLargestBudget}, {kStatic, kWindowed}, {1, 64}})
-    ->ArgNames({"budget", "windowed", "zoom"})
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK(BM_Frame)
-    ->ArgsProduct({{kLargestBudget}, {kStatic, kWindowed}, {1, 64}})
-    ->ArgNames({"budget", "windowed", "zoom"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_Zooming)
-    ->ArgsProduct({{kLargestBudget}, {kStatic, kWindowed}})
-    ->ArgNames({"budget", "windowed"})
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(1);
+void RegisterBenchmarks() {
+  RegisterScene(kDefaultBudget);
+  benchmark::RegisterBenchmark("BM_WindowedRebuild", BM_WindowedRebuild)
+      ->Arg(0)
+      ->Arg(1)
+      ->ArgNames({"hour"})
+      ->Unit(benchmark::kMillisecond);
+  RegisterScene(kLargestBudget);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  RegisterBenchmarks();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

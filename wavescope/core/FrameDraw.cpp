@@ -317,7 +317,7 @@ bool TWavescope3DCore::DrawBackLayers(int index, TWavescopeItem& item, const TFo
 
 bool TWavescope3DCore::RenderFrame(int Index) {
   std::lock_guard lock(CriticalSection);
-  TWavescopeItem* item = DrawnItem(Index);
+  TWavescopeItem* item = ItemAt(Index);
   if (!item || !Renderer || !Renderer->Device() || !Renderer->DeviceContext()) return false;
   // The frame-rate window closes after a second.
   const std::uint32_t now = TickCount();

@@ -138,11 +138,6 @@ double GraphScaleY(const TGraphToDraw& g) {
 
 }  // namespace
 
-TWavescopeItem* TWavescope3DCore::DrawnItem(int Index) const {
-  if (Index < 0 || Index >= Items().Count()) return nullptr;
-  return Items().GetItem(Index);
-}
-
 bool TWavescope3DCore::UploadMatrices(TWavescopeItem& item, const TWSMatrix& world) {
   item.WorldMatrix = world;
   if (!Renderer || !Renderer->Shader() || !Renderer->DeviceContext()) return false;
@@ -181,7 +176,7 @@ bool TWavescope3DCore::UploadGraphWorld(TWavescopeItem& item, double sx, double 
 }
 
 bool TWavescope3DCore::SetGraphMatrices(int Index, int GraphIndex) {
-  const std::optional<TGraphToDraw> g = GraphToDraw(DrawnItem(Index), GraphIndex, false);
+  const std::optional<TGraphToDraw> g = GraphToDraw(ItemAt(Index), GraphIndex, false);
   if (!g) return false;
   TWavescopeItem& item = *g->Item;
   if (item.Zoom() < 1) item.SetZoom(1);
@@ -204,7 +199,7 @@ bool TWavescope3DCore::SetGraphMatrices(int Index, int GraphIndex) {
 }
 
 bool TWavescope3DCore::SetGraphMatricesDynamic(int Index, int GraphIndex) {
-  const std::optional<TGraphToDraw> g = GraphToDraw(DrawnItem(Index), GraphIndex, false);
+  const std::optional<TGraphToDraw> g = GraphToDraw(ItemAt(Index), GraphIndex, false);
   if (!g) return false;
   TWavescopeItem& item = *g->Item;
   const double ew = SurfaceWidth() * 0.0000007 + 1;
@@ -223,7 +218,7 @@ bool TWavescope3DCore::SetGraphMatricesDynamic(int Index, int GraphIndex) {
 }
 
 bool TWavescope3DCore::SetOverlayMatricesDynamic(int Index, int GraphIndex) {
-  const std::optional<TGraphToDraw> g = GraphToDraw(DrawnItem(Index), GraphIndex, true);
+  const std::optional<TGraphToDraw> g = GraphToDraw(ItemAt(Index), GraphIndex, true);
   if (!g) return false;
   TWavescopeItem& item = *g->Item;
   const double zoom = item.Zoom();
@@ -238,7 +233,7 @@ bool TWavescope3DCore::SetOverlayMatricesDynamic(int Index, int GraphIndex) {
 }
 
 bool TWavescope3DCore::SetGridMatrices(int Index, bool Second, int Band) {
-  TWavescopeItem* item = DrawnItem(Index);
+  TWavescopeItem* item = ItemAt(Index);
   if (!item) return false;
   const double sx = (1 + SurfaceWidth() / 820.0 * 0.0003) * 0.9987;
   double sy = 283;

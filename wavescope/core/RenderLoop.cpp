@@ -8,7 +8,6 @@
 #include <mutex>
 
 #include "Wavescope3DCore.h"
-#include "model/SaturatingConversion.h"
 #include "render/WS3DRenderer.h"
 
 namespace wavescope {
@@ -85,9 +84,8 @@ void TWavescope3DCore::RebuildWindowedBuffers(int index, TWavescopeItem& item) {
     // a static strip without a buffer is the initialisation's to build again.
     if (!GraphIsInDynamicMode(index, i) && !GraphIsInDynamicAlwaysMode(index, i)) continue;
     if (!graph.UpdateVertexBuffer() && IsLive(graph.VertexBufferSamples)) continue;
-    const double samples = graph.SampleCount();
-    const auto first = SaturatingTrunc<std::int64_t>(samples * (item.Position() / item.Length()));
-    const auto window = SaturatingRound<std::int64_t>(samples / item.Zoom() + 0.5);
+    std::int64_t first = 0, window = 0;
+    ViewSampleWindow(item, graph, first, window);
     InitSamplesGeometryLinesWindow(index, i, first, window);
     graph.SetUpdateVertexBuffer(false);
   }
@@ -95,7 +93,7 @@ void TWavescope3DCore::RebuildWindowedBuffers(int index, TWavescopeItem& item) {
 
 void TWavescope3DCore::UpdateCursor(int Index) {
   if (!SurfaceVisible() || !OnNeedPlaybackPosition) return;
-  TWavescopeItem* item = DrawnItem(Index);
+  TWavescopeItem* item = ItemAt(Index);
   if (!item) return;
   const double position = OnNeedPlaybackPosition(this, item);
   const double width = item->MaximumVertexCount();

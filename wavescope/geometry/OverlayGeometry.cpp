@@ -99,9 +99,8 @@ void TWavescope3DGeometry::WindowedSelectionX(const TWavescopeItem& Item, const 
     first = buffer->Summary()->WindowFirstSample();
     step = buffer->Summary()->WindowStep();
   } else {
-    first = std::clamp<std::int64_t>(SaturatingTrunc<std::int64_t>(samples * (Item.Position() / length)), 0,
-                                     GraphItem.SampleCount());
-    const std::int64_t window = SaturatingRound<std::int64_t>(samples / Item.Zoom() + 0.5);
+    std::int64_t window = 0;
+    ViewSampleWindow(Item, GraphItem, first, window);
     step = static_cast<double>(window) / static_cast<double>(MaximumVertexCount());
   }
   if (!(step > 0)) return;

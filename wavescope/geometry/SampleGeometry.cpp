@@ -119,7 +119,7 @@ double TWavescope3DGeometry::ApplySampleRange(TWavescopeItem& Item, TWavescopeGr
     minimum = GraphItem.MeasuredSampleRange->Minimum;
   }
   switch (axis.RangeType) {
-    case TWavescopeItemAxisRangeType::wsiartCustom: GraphItem.SampleAmplitude = maximum - minimum; break;
+    case TWavescopeItemAxisRangeType::wsiartCustom:
     case TWavescopeItemAxisRangeType::wsiartAutomaticMaximumMinimum:
       GraphItem.SampleAmplitude = maximum - minimum;
       break;
@@ -219,6 +219,14 @@ bool TWavescope3DGeometry::InitSamplesGeometryLines(int Index, int GraphIndex) {
   graphItem->VertexCountSamples = written;
   if (SamplesManagement() == TWavescopeSamplesManagement::wssmFlush) graphItem->SetSamplesLength(0);
   return true;
+}
+
+void TWavescope3DGeometry::ViewSampleWindow(const TWavescopeItem& Item, const TWavescopeGraphItem& GraphItem,
+                                            std::int64_t& First, std::int64_t& Window) {
+  const double samples = GraphItem.SampleCount();
+  First = std::clamp<std::int64_t>(SaturatingTrunc<std::int64_t>(samples * (Item.Position() / Item.Length())), 0,
+                                   GraphItem.SampleCount());
+  Window = SaturatingRound<std::int64_t>(samples / Item.Zoom() + 0.5);
 }
 
 bool TWavescope3DGeometry::InitSamplesGeometryLinesWindow(int Index, int GraphIndex, std::int64_t FirstSample,

@@ -187,12 +187,8 @@ class TStripReducer {
       while (corner != 0 && end < inRow.size() && inRow[end] == inRow[end - 1] + 1 &&
              Corner(inRow[end], column, row) == corner)
         ++end;
-      if (corner == 0) {
-        KeepNeighbours(from, to, inRow[n]);
-      } else {
-        KeepNeighbours(from, to, inRow[n]);
-        KeepNeighbours(from, to, inRow[end - 1]);
-      }
+      KeepNeighbours(from, to, inRow[n]);
+      if (end - 1 > n) KeepNeighbours(from, to, inRow[end - 1]);
       n = end;
     }
   }
