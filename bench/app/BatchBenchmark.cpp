@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BareDecode.h"
 #include "Bass.h"
 #include "Batch.h"
 #include "DetectSilence.h"
@@ -159,25 +160,8 @@ void TimeChild(benchmark::State& state, const std::vector<std::string>& argument
 }
 
 void BM_BareDecodeToFloats(benchmark::State& state) {
-  const std::u16string name = tags::Utf8ToString(std::string_view(InputFile()));
-  std::vector<float> buffer(kBlockBytes / sizeof(float));
-  for (auto _ : state) {
-    const HSTREAM stream =
-        BASS_StreamCreateFile(false, name.c_str(), 0, 0, BASS_UNICODE | BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
-    if (stream == 0) {
-      state.SkipWithError("cannot open the input");
-      break;
-    }
-    std::uint64_t total = 0;
-    while (BASS_ChannelIsActive(stream) != BASS_ACTIVE_STOPPED) {
-      const std::uint32_t n = BASS_ChannelGetData(stream, buffer.data(), kBlockBytes);
-      if (n == kBassError32 || n == 0) break;
-      total += n;
-      benchmark::DoNotOptimize(buffer.data());
-    }
-    BASS_StreamFree(stream);
-    if (total == 0) state.SkipWithError("nothing decoded");
-  }
+  benchsupport::BareDecode(state, tags::Utf8ToString(std::string_view(InputFile())),
+                           BASS_UNICODE | BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT, kBlockBytes);
 }
 
 // The batch's first part alone, for where its time goes.

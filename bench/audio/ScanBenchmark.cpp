@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BareDecode.h"
 #include "Bass.h"
 #include "DetectSilence.h"
 #include "HourFile.h"
@@ -53,25 +54,7 @@ using benchsupport::HourFile;
 // The reference: the stream the scan reads, opened, read to its end in the
 // scan's blocks and freed, and nothing else: no level analysis, no segments.
 void BM_BareDecodeToFloats(benchmark::State& state) {
-  const std::u16string file = tags::Utf8ToString(std::string_view(HourFile()));
-  std::vector<float> buffer(kBlockBytes / sizeof(float));
-  for (auto _ : state) {
-    const HSTREAM stream = BASS_StreamCreateFile(false, file.c_str(), 0, 0, kScanStreamFlags);
-    if (stream == 0) {
-      state.SkipWithError("cannot open the input");
-      break;
-    }
-    std::uint64_t total = 0;
-    while (BASS_ChannelIsActive(stream) != BASS_ACTIVE_STOPPED) {
-      const std::uint32_t n = BASS_ChannelGetData(stream, buffer.data(), kBlockBytes);
-      if (n == kBassError32 || n == 0) break;
-      total += n;
-      benchmark::DoNotOptimize(buffer.data());
-    }
-    BASS_StreamFree(stream);
-    if (total == 0) state.SkipWithError("nothing decoded");
-    benchmark::DoNotOptimize(total);
-  }
+  benchsupport::BareDecode(state, tags::Utf8ToString(std::string_view(HourFile())), kScanStreamFlags, kBlockBytes);
 }
 
 void BM_ScanAudioForLoudParts(benchmark::State& state) {

@@ -28,6 +28,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "TagBytes.h"
 #include "core/MemoryStream.h"
 #include "id3v2/ID3v2Tag.h"
 
@@ -80,27 +81,14 @@ TBytes HostileTag() {
     PutBE32(frames, kInflatedSize);
     frames.insert(frames.end(), body.begin(), body.end());
   }
-  TBytes tag = {'I', 'D', '3', 3, 0, 0};
-  const auto size = static_cast<std::uint32_t>(frames.size());
-  for (int shift : {21, 14, 7, 0}) tag.push_back(static_cast<std::uint8_t>(size >> shift & 0x7F));
-  tag.insert(tag.end(), frames.begin(), frames.end());
-  return tag;
-}
-
-// A version 2.4 tag around the frames.
-TBytes Version24Tag(const TBytes& frames) {
-  TBytes tag = {'I', 'D', '3', 4, 0, 0};
-  const auto size = static_cast<std::uint32_t>(frames.size());
-  for (int shift : {21, 14, 7, 0}) tag.push_back(static_cast<std::uint8_t>(size >> shift & 0x7F));
-  tag.insert(tag.end(), frames.begin(), frames.end());
-  return tag;
+  return tagbytes::ID3v2TagWithBody(3, 0, frames);
 }
 
 // Frame after frame of the same bytes, up to `size` bytes of tag.
 TBytes Repeated(std::initializer_list<std::uint8_t> frame, std::size_t size) {
   TBytes frames;
   while (frames.size() + frame.size() <= size) frames.insert(frames.end(), frame);
-  return Version24Tag(frames);
+  return tagbytes::ID3v2TagWithBody(4, 0, frames);
 }
 
 struct TChildRun {
