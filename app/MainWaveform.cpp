@@ -21,6 +21,7 @@
 #include <mutex>
 
 #include "AudioSampling.h"
+#include "Batch.h"
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "PanelSample.h"
@@ -55,10 +56,6 @@ constexpr int kScrollBarHeight = 16;
 const QString kOpenError = QStringLiteral("Error opening audio file!");
 
 QString Text(const std::u16string& text) { return QString::fromStdU16String(text); }
-
-// The scan's values as the scan wants them: seconds and a fraction of full scale.
-constexpr double kMillisecondsPerSecond = 1000.0;
-constexpr double kPercent = 100.0;
 
 // The component's fonts are points that it turns into pixels at 96 pixels
 // per inch, whatever the screen: the points that give these pixels there.
@@ -224,11 +221,8 @@ void TFormMain::DisplayAudioSegments(const TAudioSegmentList& AudioSegments) {
 void TFormMain::ToolButton5Click() {
   if (FBusy) return;
   TAudioSegments segments;
-  ScanAudioForLoudParts(segments, LoadedFileName.toStdU16String(),
-                        SpinEditMinSilenceLength->value() / kMillisecondsPerSecond,
-                        SpinEditMaxSilenceVolume->value() / kPercent, SpinEditPrepend->value() / kMillisecondsPerSecond,
-                        SpinEditAppend->value() / kMillisecondsPerSecond,
-                        [this](std::int32_t progress) { return ScanAudioForLoudPartsProgressCallback(progress); });
+  ScanAudioWithValues(segments, LoadedFileName.toStdU16String(), ScanValues(),
+                      [this](std::int32_t progress) { return ScanAudioForLoudPartsProgressCallback(progress); });
   AudioSegmentsToList(segments, ScannedAudioSegments);
   DisplayAudioSegments(ScannedAudioSegments);
 }
