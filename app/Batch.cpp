@@ -17,14 +17,11 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kPercent = 100.0;
 
 void ScanAndCut(TCutHost& host, const std::u16string& fileName) {
-  const TScanValues values = host.ScanValues();
   TAudioSegments found;
-  ScanAudioForLoudParts(found, fileName, values.MinSilenceLength / kMillisecondsPerSecond,
-                        values.MaxSilenceVolume / kPercent, values.PrependLength / kMillisecondsPerSecond,
-                        values.AppendLength / kMillisecondsPerSecond, [&host](std::int32_t percentage) {
-                          host.SetProgressBarCurrent(percentage);
-                          return true;
-                        });
+  ScanAudioWithValues(found, fileName, host.ScanValues(), [&host](std::int32_t percentage) {
+    host.SetProgressBarCurrent(percentage);
+    return true;
+  });
   TAudioSegmentList segments;
   AudioSegmentsToList(found, segments);
   PerformScanResult(host, fileName, segments);
@@ -38,6 +35,13 @@ void EndBatch(TCutHost& host) {
 }
 
 }  // namespace
+
+void ScanAudioWithValues(TAudioSegments& segments, const std::u16string& fileName, const TScanValues& values,
+                         const TScanProgressCallback& progress) {
+  ScanAudioForLoudParts(segments, fileName, values.MinSilenceLength / kMillisecondsPerSecond,
+                        values.MaxSilenceVolume / kPercent, values.PrependLength / kMillisecondsPerSecond,
+                        values.AppendLength / kMillisecondsPerSecond, progress);
+}
 
 void ProcessTheBatchList(TCutHost& host) {
   const std::int32_t count = host.BatchItemCount();

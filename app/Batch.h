@@ -12,6 +12,12 @@
 #pragma once
 
 #include "CutHost.h"
+#include "DetectSilence.h"
+
+// Scans a file with scan values in their own units (milliseconds and
+// percent), as the scan of the loaded file and the batch both do.
+void ScanAudioWithValues(TAudioSegments& segments, const std::u16string& fileName, const TScanValues& values,
+                         const TScanProgressCallback& progress);
 
 // " Process the list ".
 void ProcessTheBatchList(TCutHost& host);

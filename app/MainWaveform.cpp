@@ -21,6 +21,7 @@
 #include <mutex>
 
 #include "AudioSampling.h"
+#include "Batch.h"
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "PanelSample.h"
@@ -55,10 +56,6 @@ constexpr int kScrollBarHeight = 16;
 const QString kOpenError = QStringLiteral("Error opening audio file!");
 
 QString Text(const std::u16string& text) { return QString::fromStdU16String(text); }
-
-// The scan's values as the scan wants them: seconds and a fraction of full scale.
-constexpr double kMillisecondsPerSecond = 1000.0;
-constexpr double kPercent = 100.0;
 
 // The component's fonts are points that it turns into pixels at 96 pixels
 // per inch, whatever the screen: the points that give these pixels there.
@@ -224,11 +221,8 @@ void TFormMain::DisplayAudioSegments(const TAudioSegmentList& AudioSegments) {
 void TFormMain::ToolButton5Click() {
   if (FBusy) return;
   TAudioSegments segments;
-  ScanAudioForLoudParts(segments, LoadedFileName.toStdU16String(),
-                        SpinEditMinSilenceLength->value() / kMillisecondsPerSecond,
-                        SpinEditMaxSilenceVolume->value() / kPercent, SpinEditPrepend->value() / kMillisecondsPerSecond,
-                        SpinEditAppend->value() / kMillisecondsPerSecond,
-                        [this](std::int32_t progress) { return ScanAudioForLoudPartsProgressCallback(progress); });
+  ScanAudioWithValues(segments, LoadedFileName.toStdU16String(), ScanValues(),
+                      [this](std::int32_t progress) { return ScanAudioForLoudPartsProgressCallback(progress); });
   AudioSegmentsToList(segments, ScannedAudioSegments);
   DisplayAudioSegments(ScannedAudioSegments);
 }
@@ -325,6 +319,8 @@ void TFormMain::ToolButton11Click() {
 // The wheel.
 
 void TFormMain::ApplicationEvents1Message(QObject* Receiver, QEvent* Message, bool& Handled) {
+  // Every event of the program comes by here: all but turns leave at once.
+  if (Message->type() != QEvent::Wheel) return;
   if (!Wavescope3D1 || !Wavescope3D1->PanelSample) return;
   QWidget* panel = Wavescope3D1->PanelSample;
   // Events aimed at the component itself are its own: its wheel handling is
@@ -334,7 +330,7 @@ void TFormMain::ApplicationEvents1Message(QObject* Receiver, QEvent* Message, bo
   // Only turns aimed at this window's own widgets: one over a dialog above
   // the waveform stays that dialog's; one aimed at the panel already would
   // come round again.
-  if (!widget || Message->type() != QEvent::Wheel || widget->window() != this || !Wavescope3D1->isVisible()) return;
+  if (!widget || widget->window() != this || !Wavescope3D1->isVisible()) return;
   auto* wheel = static_cast<QWheelEvent*>(Message);
   const QPoint global = wheel->globalPosition().toPoint();
   const QRect screenRect(Wavescope3D1->mapToGlobal(QPoint(0, 0)), Wavescope3D1->size());
