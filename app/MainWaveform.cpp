@@ -319,8 +319,6 @@ void TFormMain::ToolButton11Click() {
 // The wheel.
 
 void TFormMain::ApplicationEvents1Message(QObject* Receiver, QEvent* Message, bool& Handled) {
-  // Every event of the program comes by here: all but turns leave at once.
-  if (Message->type() != QEvent::Wheel) return;
   if (!Wavescope3D1 || !Wavescope3D1->PanelSample) return;
   QWidget* panel = Wavescope3D1->PanelSample;
   // Events aimed at the component itself are its own: its wheel handling is
@@ -330,7 +328,7 @@ void TFormMain::ApplicationEvents1Message(QObject* Receiver, QEvent* Message, bo
   // Only turns aimed at this window's own widgets: one over a dialog above
   // the waveform stays that dialog's; one aimed at the panel already would
   // come round again.
-  if (!widget || widget->window() != this || !Wavescope3D1->isVisible()) return;
+  if (!widget || Message->type() != QEvent::Wheel || widget->window() != this || !Wavescope3D1->isVisible()) return;
   auto* wheel = static_cast<QWheelEvent*>(Message);
   const QPoint global = wheel->globalPosition().toPoint();
   const QRect screenRect(Wavescope3D1->mapToGlobal(QPoint(0, 0)), Wavescope3D1->size());
